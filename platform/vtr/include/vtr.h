@@ -1,0 +1,359 @@
+/*
+ * vtr.h - libvtr, a small pixel toolkit.
+ *
+ * libvtr gives a program a console: a window or a full screen into which the
+ * program copies frames of pixels. A program creates a console, lists its
+ * modes, sends it options, opens it (with a pixel format or with one of its
+ * modes), draws into a surface, copies the surface into the console and
+ * updates the console to show it, polling it for keys.
+ *
+ *     vtr_console c = vtr_console_create();
+ *     vtr_format  f = vtr_format_create_direct(32, 0xFF0000, 0xFF00, 0xFF, 0);
+ *     vtr_console_open_format(c, "demo", f, 0);
+ *     vtr_surface s = vtr_surface_create(vtr_console_width(c),
+ *                                        vtr_console_height(c), f);
+ *     while (!vtr_console_key(c)) {
+ *         uint32_t* p = vtr_surface_lock(s);   ... draw ...
+ *         vtr_surface_unlock(s);
+ *         vtr_surface_copy(s, c);
+ *         vtr_console_update(c);
+ *     }
+ *     vtr_console_destroy(c);
+ *
+ * This header is the manual: every call's contract is written beside it,
+ * with the call's ordinal (see "Ordinals" below).
+ *
+ * General rules
+ * - Handles (consoles, formats, modes, surfaces, errors) are opaque 32-bit
+ *   values; 0 means none. Every handle is typed and checked: 0, a stale
+ *   handle or a handle of another kind is an error, never a crash.
+ * - A call that fails creates an error value and passes it to the error
+ *   handler (see "Errors and log"), then returns 0, NULL or does nothing.
+ * - Sizes are in pixels; texts are zero-terminated 8-bit strings.
+ * - libvtr is not thread-safe: call it from one thread, the thread of the
+ *   program's windows.
+ * - Environment: VTR_DISPLAY picks the backend of new consoles ("sdl2", the
+ *   default: real windows and full screens; "memory": headless, for tests).
+ *   VTR_LOG=path turns logging on from the first call, into that file.
+ */
+#ifndef VTR_H
+#define VTR_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#  define VTR_API __declspec(dllexport)
+#else
+#  define VTR_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef uint32_t vtr_console;
+typedef uint32_t vtr_format;
+typedef uint32_t vtr_mode;
+typedef uint32_t vtr_surface;
+typedef uint32_t vtr_error;
+
+/* ---------------------------------------------------------------------------
+ * Errors and log
+ *
+ * A failing call creates an error value holding one clear message (which
+ * call, which argument, why) and calls the handler with it, inside the
+ * failing call; when the handler returns, the call returns its failure
+ * value. With no handler installed the message is printed to stderr.
+ *
+ * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
+ * _copy, vtr_console_update, _key, _read, _width, _height) report a given
+ * message once: the same message from the same call is not passed to the
+ * handler again until a console is opened successfully. Every occurrence
+ * still goes to the log.
+ *
+ * Error values stay valid for the last 256 errors; older ones are stale.
+ *
+ * Log: while logging is on, each call writes one line (its name as the
+ * ordinal table gives it, its arguments and its result) and each error its
+ * message, flushed at once:
+ *     ConsoleOption(0x10000001, "default width 320") = 1
+ *     error: ConsoleOption: "default width abc": value is not a whole number
+ * ------------------------------------------------------------------------- */
+
+/* The handler: a plain function that gets the error value. */
+typedef void (*vtr_error_handler)(vtr_error error);
+
+/* 89  Shows the error's message to the user: on stderr and in the log
+ *     always, and in a modal message box when a console's backend has a
+ *     display. A stale or 0 value is reported as such (not a new error). */
+VTR_API void vtr_error_report(vtr_error error);
+
+/* 90  Copies the error's message into buffer (at most size bytes, always
+ *     zero-terminated when size > 0); returns the message's full length,
+ *     0 for a stale or 0 value (not an error). */
+VTR_API int32_t vtr_error_text(vtr_error error, char* buffer, int32_t size);
+
+/* 93  Installs the error handler; NULL goes back to printing on stderr. */
+VTR_API void vtr_set_error_handler(vtr_error_handler handler);
+
+/* ---------------------------------------------------------------------------
+ * Formats
+ *
+ * Direct-colour formats: bits per pixel and one mask per channel. Pixels of
+ * 8 bits take 1 byte, 15 and 16 bits 2 bytes, 24 bits 3 bytes (little
+ * endian, no padding) and 32 bits 4 bytes.
+ * ------------------------------------------------------------------------- */
+
+/* 96  Creates a format of 8, 15, 16, 24 or 32 bits with the given masks;
+ *     returns it, or 0 and reports an error when bits is none of those or a
+ *     mask is not one contiguous run of bits, lies beyond the pixel's bits
+ *     or overlaps another; red, green and blue must be non-zero, alpha may
+ *     be 0 (no alpha). */
+VTR_API vtr_format vtr_format_create_direct(int32_t bits, uint32_t red,
+                                            uint32_t green, uint32_t blue,
+                                            uint32_t alpha);
+
+/* 97  Destroys a format the program created; returns 1, or 0 and reports an
+ *     error for a bad handle or a mode's format (the console owns those).
+ *     Surfaces made in it keep working. */
+VTR_API int32_t vtr_format_destroy(vtr_format format);
+
+/* 102 Returns the format's bits per pixel, or 0 and reports an error. */
+VTR_API int32_t vtr_format_bits(vtr_format format);
+
+/* ---------------------------------------------------------------------------
+ * Modes
+ *
+ * A console lists its modes when it is created: the display's own modes
+ * (largest first), then the classic window sizes 320x200, 320x240, 640x400,
+ * 640x480, 800x600 and 1024x768 at 8, 16 and 32 bits, those that fit the
+ * display. Index i gives the same mode handle for the console's life; the
+ * modes and their formats die with the console.
+ * ------------------------------------------------------------------------- */
+
+/* 34  Returns the console's mode at index (from 0); 0 past the last mode,
+ *     which is not an error. A bad console or a negative index reports an
+ *     error and returns 0. */
+VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index);
+
+/* 119 Returns 1 for a live mode, 0 otherwise (0 and stale values included);
+ *     never reports an error. */
+VTR_API int32_t vtr_mode_valid(vtr_mode mode);
+
+/* 120 Returns the mode's width, or 0 and reports an error. */
+VTR_API int32_t vtr_mode_width(vtr_mode mode);
+
+/* 121 Returns the mode's height, or 0 and reports an error. */
+VTR_API int32_t vtr_mode_height(vtr_mode mode);
+
+/* 122 Returns the mode's format (owned by the console), or 0 and reports an
+ *     error. */
+VTR_API vtr_format vtr_mode_format(vtr_mode mode);
+
+/* ---------------------------------------------------------------------------
+ * Surfaces
+ *
+ * A surface is a width x height block of pixels in one format, in memory.
+ * Rows are packed: pixel (x, y) starts at byte (y * width + x) * bytes per
+ * pixel from the address that vtr_surface_lock returns.
+ * ------------------------------------------------------------------------- */
+
+/* 134 Creates a surface (pixels all 0); returns it, or 0 and reports an
+ *     error when a side is below 1 or above 16384, the format is bad, or the
+ *     memory cannot be had. */
+VTR_API vtr_surface vtr_surface_create(int32_t width, int32_t height,
+                                       vtr_format format);
+
+/* 135 Destroys a surface; returns 1, or 0 and reports an error. */
+VTR_API int32_t vtr_surface_destroy(vtr_surface surface);
+
+/* 136 Copies the surface's pixels into the console, converted to the
+ *     console's format; when the sizes differ, the overlapping area at the
+ *     top left. Returns 1, or 0 and reports an error for a bad handle or a
+ *     console that is not open. */
+VTR_API int32_t vtr_surface_copy(vtr_surface surface, vtr_console console);
+
+/* 138 Locks the surface and returns the address of pixel (0, 0), valid until
+ *     the matching unlock; locks nest. NULL and an error for a bad handle. */
+VTR_API void* vtr_surface_lock(vtr_surface surface);
+
+/* 139 Ends one lock; returns 1, or 0 and reports an error for a bad handle
+ *     or a surface that is not locked. */
+VTR_API int32_t vtr_surface_unlock(vtr_surface surface);
+
+/* 150 Returns the surface's width, or 0 and reports an error. */
+VTR_API int32_t vtr_surface_width(vtr_surface surface);
+
+/* 151 Returns the surface's height, or 0 and reports an error. */
+VTR_API int32_t vtr_surface_height(vtr_surface surface);
+
+/* ---------------------------------------------------------------------------
+ * Consoles
+ * ------------------------------------------------------------------------- */
+
+/* 30  Creates a closed console on the backend that VTR_DISPLAY names and
+ *     lists its modes; options and modes work before it is opened. Returns
+ *     it, or 0 and reports an error when the backend is unknown or cannot
+ *     start. */
+VTR_API vtr_console vtr_console_create(void);
+
+/* 31  Closes the console if it is open and destroys it, with its modes.
+ *     Returns 1, or 0 and reports an error for a bad handle. */
+VTR_API int32_t vtr_console_destroy(vtr_console console);
+
+/* 33  Sends one option text (see "Options"); returns 1, or 0 and reports an
+ *     error for an unknown text or a bad value, keeping the last good one. */
+VTR_API int32_t vtr_console_option(vtr_console console, const char* option);
+
+/* 36  Opens the console with a format: its size is the "default width" and
+ *     "default height" options, its format the given one, or the standard
+ *     format of the "default bits" option when that was sent. flags must be
+ *     0. Opening an open console reopens it with the current options.
+ *     Returns 1, or 0 and reports an error; a console that failed to open
+ *     is closed. */
+VTR_API int32_t vtr_console_open_format(vtr_console console, const char* title,
+                                        vtr_format format, int32_t flags);
+
+/* 38  Opens the console in one of its modes: the mode's size and format.
+ *     Otherwise as vtr_console_open_format. */
+VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title,
+                                      vtr_mode mode, int32_t flags);
+
+/* 39  Closes the console (its window or full screen goes away, the display
+ *     gets its desktop mode back); it can be opened again. Closing a closed
+ *     console does nothing. Returns 1, or 0 and reports an error for a bad
+ *     handle. */
+VTR_API int32_t vtr_console_close(vtr_console console);
+
+/* 42  Shows the frame last copied into the console and handles the
+ *     backend's pending events (key presses, the close box). Returns 1, or
+ *     0 and reports an error when the console is not open. */
+VTR_API int32_t vtr_console_update(vtr_console console);
+
+/* 44  Handles pending events, then returns non-zero when a key press is
+ *     waiting to be read (the close box counts as one), 0 otherwise; the
+ *     key stays waiting. 0 and an error when the console is not open. */
+VTR_API int32_t vtr_console_key(vtr_console console);
+
+/* 45  Returns the waiting key's code and removes it (see "Keys"); 0 when
+ *     none is waiting. 0 and an error when the console is not open. */
+VTR_API int32_t vtr_console_read(vtr_console console);
+
+/* 60  Returns the open console's width, or 0 and reports an error. */
+VTR_API int32_t vtr_console_width(vtr_console console);
+
+/* 61  Returns the open console's height, or 0 and reports an error. */
+VTR_API int32_t vtr_console_height(vtr_console console);
+
+/* ---------------------------------------------------------------------------
+ * Keys
+ *
+ * Key codes: the character for keys that type one (lower case letters,
+ * digits, space 32, enter 13, escape 27, backspace 8, tab 9); any other key
+ * is VTR_KEY_OTHER plus its USB HID usage id; the close box is
+ * VTR_KEY_CLOSE.
+ * ------------------------------------------------------------------------- */
+#define VTR_KEY_OTHER 0x00001000
+#define VTR_KEY_CLOSE 0x00010000
+
+/* ---------------------------------------------------------------------------
+ * Options
+ *
+ * vtr_console_option takes these texts. The four value options are the text,
+ * one space and a whole number. Options are kept by the console and take
+ * effect at the next open, except key buffering, blocking and logging,
+ * which take effect at once. Within a group the last option sent wins.
+ *
+ * text                            value     effect                          default
+ * "default output"                          output in a window              *
+ * "windowed output"                         output in a window
+ * "fullscreen output"                       output on the full screen
+ * "default width"                 1..16384  width of a console opened        320
+ *                                           with a format
+ * "default height"                1..16384  its height                       200
+ * "default bits"                  8, 15,    its format: the standard one     the format's
+ *                                 16, 24,   of those bits (3-3-2, 5-5-5,     own
+ *                                 32        5-6-5, 8-8-8, x-8-8-8)
+ * "resizable window"                        the user can resize the window
+ * "fixed window"                            the window keeps its size        *
+ * "windowed primary direct"                 a window shows the frame 1:1
+ *                                           from the window's own surface
+ * "windowed primary secondary"              a window shows it through a      *
+ *                                           texture that can scale
+ * "fullscreen primary direct"               the same for a full screen
+ * "fullscreen primary secondary"                                             *
+ * "center window"                           the window opens centred
+ * "default window position"                 the window system places it      *
+ * "synchronized update"                     update waits for the display's   *
+ *                                           vertical retrace
+ * "unsynchronized update"                   update does not wait
+ * "default nearest"                         in an output area larger than    *
+ *                                           the console: 1:1 at the top left
+ * "center nearest"                          1:1, centred
+ * "default stretch"                         scaled to fill, aspect kept
+ * "default cursor"                          cursor shown in a window,        *
+ *                                           hidden on a full screen
+ * "show cursor"                             cursor shown
+ * "hide cursor"                             cursor hidden
+ * "frequency"                     1..1000   refresh rate of a full screen:   the display's
+ *                                           the nearest the display has      current rate
+ * "enable key buffering"                    every key press is kept until    *
+ *                                           read
+ * "disable key buffering"                   only the last press is kept
+ * "enable blocking"                         update waits while the console
+ *                                           is minimised, handling events
+ * "disable blocking"                        update returns at once           *
+ * "enable logging"                          log to VTR_LOG, else "vtr.log"
+ *                                           in the working directory
+ * "disable logging"                         no log                           * (unless
+ *                                                                              VTR_LOG)
+ * ------------------------------------------------------------------------- */
+
+/* ---------------------------------------------------------------------------
+ * Ordinals
+ *
+ * Every call has a fixed ordinal, part of the ABI; vtr_ordinal looks a call
+ * up by it, so that a program can bind the toolkit by number.
+ *
+ *   30 ConsoleCreate      31 ConsoleDestroy     33 ConsoleOption
+ *   34 ConsoleMode        36 ConsoleOpenFormat  38 ConsoleOpenMode
+ *   39 ConsoleClose       42 ConsoleUpdate      44 ConsoleKey
+ *   45 ConsoleRead        60 ConsoleWidth       61 ConsoleHeight
+ *   89 ErrorReport        90 ErrorText          93 SetErrorHandler
+ *   96 FormatCreateDirect 97 FormatDestroy      102 FormatBits
+ *   119 ModeValid         120 ModeWidth         121 ModeHeight
+ *   122 ModeFormat        134 SurfaceCreate     135 SurfaceDestroy
+ *   136 SurfaceCopy       138 SurfaceLock       139 SurfaceUnlock
+ *   150 SurfaceWidth      151 SurfaceHeight
+ *   200 vtr_memory_frame  201 vtr_memory_press_key
+ * ------------------------------------------------------------------------- */
+
+/* Returns the call with that ordinal (cast it to the call's type), or NULL
+ * for a number that names none (not an error). */
+VTR_API void* vtr_ordinal(int32_t ordinal);
+
+/* ---------------------------------------------------------------------------
+ * Memory backend test calls
+ *
+ * For consoles on the "memory" backend (VTR_DISPLAY=memory), which needs no
+ * display. Its display modes are 1280x1024 at 32 bits, or those that
+ * VTR_MEMORY_MODES lists ("WxHxB,WxHxB,...", "none" for none).
+ * ------------------------------------------------------------------------- */
+
+/* 200 Gives the frame last presented by vtr_console_update, in the console's
+ *     format, valid until the next update, close or destroy; returns 1, or
+ *     0 when there is none (not a memory console, not open, nothing shown
+ *     yet), which is not an error. */
+VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
+                             int32_t* width, int32_t* height, int32_t* pitch,
+                             int32_t* bits);
+
+/* 201 Acts as if key had been pressed in the console; returns 1, or 0 when
+ *     the console is not an open memory console (not an error). */
+VTR_API int vtr_memory_press_key(uint32_t console, int32_t key);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VTR_H */

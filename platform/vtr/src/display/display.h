@@ -1,0 +1,88 @@
+// The seam between a console and the display it shows on.
+//
+// A backend gets plain requests (open a console of this size and format
+// with these settings, present these pixels, pump events, close) and knows
+// nothing of handles, options texts or the program. Each console owns one
+// backend instance, made by name from the table in registry.cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pixel_layout.h"
+
+namespace vtr::display {
+
+// One display mode: size, bits per pixel and refresh rate (0 = unknown).
+struct Mode {
+  int32_t width = 0, height = 0, bits = 0, refresh = 0;
+};
+
+enum class PresentPath { direct, secondary };    // window surface / texture
+enum class Placement { top_left, centred, stretched };  // larger output area
+enum class Cursor { automatic, shown, hidden };  // automatic: shown in a window
+
+struct OpenRequest {
+  std::string title;
+  int32_t width = 0, height = 0;   // the console's size
+  PixelLayout layout;              // the console's format: frames come in it
+  bool fullscreen = false;
+  bool resizable = false;
+  bool centred = false;
+  bool vsync = true;
+  PresentPath windowed_path = PresentPath::secondary;
+  PresentPath fullscreen_path = PresentPath::secondary;
+  Placement placement = Placement::top_left;
+  Cursor cursor = Cursor::automatic;
+  int32_t frequency = 0;           // full-screen refresh rate; 0 = current
+};
+
+// A frame in the console's format; rows are pitch bytes apart.
+struct Frame {
+  const void* pixels = nullptr;
+  int32_t width = 0, height = 0, pitch = 0;
+  PixelLayout layout;
+};
+
+// What a backend tells its console while it pumps events or opens.
+class Events {
+ public:
+  virtual ~Events() = default;
+  virtual void key_pressed(int32_t code) = 0;  // a key code as vtr.h defines
+  virtual void close_requested() = 0;          // the window's close box
+  // A problem that did not stop the call (a fallback the backend took).
+  virtual void problem(const std::string& message) = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // True when the backend shows things to a user (message boxes too).
+  virtual bool has_display() const = 0;
+  // The display's own modes, largest first.
+  virtual std::vector<Mode> modes() = 0;
+  // Opens the console's window or full screen. false: it stays closed and
+  // error says why. Fallbacks taken on the way are told to events.problem.
+  virtual bool open(const OpenRequest& request, Events& events,
+                    std::string& error) = 0;
+  // Shows the frame. false: error says why.
+  virtual bool present(const Frame& frame, std::string& error) = 0;
+  // Handles pending events without waiting; with wait_ms > 0, waits up to
+  // that long for one first.
+  virtual void pump(Events& events, int32_t wait_ms) = 0;
+  // True while the open console is minimised.
+  virtual bool minimised() const = 0;
+  // Closes the window or full screen; the display gets its mode back.
+  virtual void close() = 0;
+  // A modal message box; only called when has_display().
+  virtual void message_box(const std::string& title, const std::string& text) = 0;
+};
+
+// Makes the backend of that name; nullptr and error when there is none or
+// it cannot start.
+std::unique_ptr<Backend> make_backend(const std::string& name, std::string& error);
+
+}  // namespace vtr::display

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the optimised and the sanitizer configurations and runs every test
+# of both. Tests that need a display get a private X server with a window
+# manager (scripts/with-display.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+for preset in default asan; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --parallel "$jobs"
+done
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+scripts/with-display.sh bash -c '
+  ctest --preset default --parallel '"$jobs"' &&
+  ctest --preset asan --parallel '"$jobs"'
+'
