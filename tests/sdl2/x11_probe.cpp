@@ -27,36 +27,41 @@ ScreenRect X11Probe::screen() const {
   return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
-void X11Probe::collect(Window parent, unsigned long pid, std::vector<Window>& found) const {
+bool X11Probe::has_pid(Window window, unsigned long pid) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display_, window, atom("_NET_WM_PID"), 0, 1, False,
+                                        XA_CARDINAL, &type, &format, &items, &after,
+                                        &data) == Success &&
+                     data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
+  if (data) XFree(data);
+  return found;
+}
+
+void X11Probe::collect(Window parent, const std::function<bool(Window)>& test,
+                       std::vector<Window>& found) const {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return;
-  const Atom pid_atom = atom("_NET_WM_PID");
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, children[i], &attributes) ||
         attributes.map_state != IsViewable)
       continue;
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
-                           &format, &items, &after, &data) == Success &&
-        data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid)
-      found.push_back(children[i]);
-    else
-      collect(children[i], pid, found);
-    if (data) XFree(data);
+    if (test(children[i])) found.push_back(children[i]);
+    else collect(children[i], test, found);
   }
   if (children) XFree(children);
 }
 
 std::vector<Window> X11Probe::windows() const {
   std::vector<Window> found;
+  const unsigned long pid = static_cast<unsigned long>(getpid());
   XSync(display_, False);
-  collect(DefaultRootWindow(display_), static_cast<unsigned long>(getpid()), found);
+  collect(DefaultRootWindow(display_), [&](Window w) { return has_pid(w, pid); }, found);
   return found;
 }
 
@@ -68,6 +73,16 @@ Window X11Probe::wait_for_window() const {
     return window != 0;
   });
   return window;
+}
+
+Window X11Probe::wait_for_titled(const std::string& wanted) const {
+  std::vector<Window> found;
+  eventually([&] {
+    XSync(display_, False);
+    collect(DefaultRootWindow(display_), [&](Window w) { return title(w) == wanted; }, found);
+    return !found.empty();
+  });
+  return found.empty() ? 0 : found.front();
 }
 
 std::string X11Probe::title(Window window) const {
@@ -125,6 +140,14 @@ std::vector<uint32_t> X11Probe::pixels(const ScreenRect& rect) const {
   return out;
 }
 
+bool X11Probe::resizable(Window window) const {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied)) return true;
+  const bool bounded = (hints.flags & PMinSize) && (hints.flags & PMaxSize);
+  return !(bounded && hints.min_width == hints.max_width && hints.min_height == hints.max_height);
+}
+
 void X11Probe::request_close(Window window) const {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -150,5 +173,10 @@ void X11Probe::resize(Window window, int width, int height) const {
 
 void X11Probe::minimise(Window window) const {
   XIconifyWindow(display_, window, DefaultScreen(display_));
+  XSync(display_, False);
+}
+
+void X11Probe::restore(Window window) const {
+  XMapRaised(display_, window);
   XSync(display_, False);
 }

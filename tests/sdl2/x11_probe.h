@@ -34,10 +34,14 @@ class X11Probe {
   std::vector<Window> windows() const;
   // The one window of this process once it is up; 0 when none came in time.
   Window wait_for_window() const;
+  // A viewable window of that title once it is up (message boxes carry no
+  // process id); 0 when none came in time.
+  Window wait_for_titled(const std::string& title) const;
 
   std::string title(Window window) const;
   ScreenRect geometry(Window window) const;  // the client area on the screen
   bool fullscreen(Window window) const;      // as the window manager states it
+  bool resizable(Window window) const;       // its size hints let the user resize it
 
   // The screen's pixels in a rectangle, 0xRRGGBB, row after row.
   std::vector<uint32_t> pixels(const ScreenRect& rect) const;
@@ -50,9 +54,13 @@ class X11Probe {
   // Resizes the window through the window manager.
   void resize(Window window, int width, int height) const;
   void minimise(Window window) const;
+  void restore(Window window) const;
 
  private:
-  void collect(Window parent, unsigned long pid, std::vector<Window>& found) const;
+  // Viewable windows under parent that pass test; their children are not searched.
+  void collect(Window parent, const std::function<bool(Window)>& test,
+               std::vector<Window>& found) const;
+  bool has_pid(Window window, unsigned long pid) const;
   Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
 
   Display* display_ = nullptr;

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "display/display.h"
+#include "display/sdl2_pixels.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -63,18 +64,6 @@ Uint32 texture_format(const SDL_RendererInfo& info, const PixelLayout& console) 
   if (own != SDL_PIXELFORMAT_UNKNOWN && std::find(begin, end, own) != end) return own;
   const Uint32* writable = std::find_if(begin, end, [](Uint32 f) { return layout_of(f).has_value(); });
   return writable != end ? *writable : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
-}
-
-// Copies width x height pixels from the console's layout into SDL's.
-void copy_pixels(const uint8_t* from, int32_t from_pitch, const PixelLayout& from_layout,
-                 uint8_t* to, int32_t to_pitch, const PixelLayout& to_layout, int32_t width,
-                 int32_t height) {
-  if (from_layout == to_layout) {
-    const size_t row = static_cast<size_t>(width) * from_layout.bytes();
-    for (int32_t y = 0; y < height; ++y) std::memcpy(to + y * to_pitch, from + y * from_pitch, row);
-    return;
-  }
-  (void)to_layout;
 }
 
 // ---------------------------------------------------------------------------
@@ -225,7 +214,8 @@ class Sdl2Backend final : public Backend {
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
-  PixelLayout texture_layout_;
+  PixelLayout screen_layout_;  // the texture's or the window surface's
+  PixelWriter writer_;         // from the console's layout into it
   Uint32 window_id_ = 0;
   // The direct path blackens the window surface once each time SDL makes a
   // new one (after a resize), then writes only the frame.
@@ -332,7 +322,8 @@ bool Sdl2Backend::start_renderer(std::string& error) {
                       " cannot be created");
     return false;
   }
-  texture_layout_ = *layout_of(format);
+  screen_layout_ = *layout_of(format);
+  writer_ = PixelWriter(request_.layout, screen_layout_);
   // Frames replace what is shown; an alpha byte, if any, is not transparency.
   SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
@@ -348,11 +339,14 @@ bool Sdl2Backend::start_surface(std::string& error) {
     error = sdl_error("the console's window surface cannot be had");
     return false;
   }
-  if (!layout_of(surface->format->format)) {
-    error = std::string("the window's pixel format ") + SDL_GetPixelFormatName(surface->format->format) +
-            " is not one the direct path can write";
+  const std::optional<PixelLayout> layout = layout_of(surface->format->format);
+  if (!layout) {
+    error = std::string("the window's pixel format ") +
+            SDL_GetPixelFormatName(surface->format->format) + " is not one libvtr can write";
     return false;
   }
+  screen_layout_ = *layout;
+  writer_ = PixelWriter(request_.layout, screen_layout_);
   return true;
 }
 
@@ -372,7 +366,7 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
 bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* texture = texture_.get();
-  if (frame.layout == texture_layout_) {
+  if (frame.layout == screen_layout_) {
     if (SDL_UpdateTexture(texture, nullptr, frame.pixels, frame.pitch) != 0) {
       error = sdl_error("the frame cannot be sent to the texture");
       return false;
@@ -384,8 +378,7 @@ bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
       error = sdl_error("the console's texture cannot be locked");
       return false;
     }
-    copy_pixels(static_cast<const uint8_t*>(frame.pixels), frame.pitch, frame.layout,
-                static_cast<uint8_t*>(pixels), pitch, texture_layout_, frame.width, frame.height);
+    writer_.write(frame.pixels, frame.pitch, pixels, pitch, frame.width, frame.height);
     SDL_UnlockTexture(texture);
   }
   int out_width = 0, out_height = 0;
@@ -423,12 +416,11 @@ bool Sdl2Backend::present_surface(const Frame& frame, std::string& error) {
   const int width = std::min(frame.width - from_x, surface->w - to_x);
   const int height = std::min(frame.height - from_y, surface->h - to_y);
   if (width > 0 && height > 0) {
-    const PixelLayout layout = *layout_of(surface->format->format);
     const auto* from = static_cast<const uint8_t*>(frame.pixels) + from_y * frame.pitch +
                        from_x * frame.layout.bytes();
     auto* to_pixels = static_cast<uint8_t*>(surface->pixels) + to_y * surface->pitch +
-                      to_x * layout.bytes();
-    copy_pixels(from, frame.pitch, frame.layout, to_pixels, surface->pitch, layout, width, height);
+                      to_x * screen_layout_.bytes();
+    writer_.write(from, frame.pitch, to_pixels, surface->pitch, width, height);
   }
   if (SDL_UpdateWindowSurface(window_.get()) != 0) {
     error = sdl_error("the window cannot be updated");
