@@ -316,15 +316,20 @@ TEST_F(Sdl2Console, FullScreenCoversTheScreenAndGoesAwayOnClose) {
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
-TEST_F(Sdl2Console, FullScreenLargerThanTheDisplayIsReportedAndOpensAWindow) {
-  options({"fullscreen output"});
-  open(2000, 1500);
+TEST_F(Sdl2Console, FullScreenLargerThanEveryModeIsAnErrorAndStaysClosed) {
+  options({"fullscreen output", "default width 2000", "default height 1500"});
+  EXPECT_EQ(vtr_console_open_format(console, kTitle, format(32), 0), 0);
   ASSERT_EQ(reported().size(), 1u);
-  EXPECT_NE(reported()[0].find("fullscreen"), std::string::npos) << reported()[0];
-  EXPECT_FALSE(probe.fullscreen(window));
-  EXPECT_EQ(vtr_console_width(console), 2000);
-  draw([](int32_t, int32_t) { return 0x336699u; });
-  EXPECT_EQ(vtr_console_update(console), 1);
+  EXPECT_NE(reported()[0].find("no mode of 2000x1500 or larger"), std::string::npos)
+      << reported()[0];
+  EXPECT_EQ(vtr_console_update(console), 0);
+  EXPECT_TRUE(probe.windows().empty());
+
+  // The same console opens once the size fits.
+  options({"default width 640", "default height 480"});
+  EXPECT_EQ(vtr_console_open_format(console, kTitle, formats.back(), 0), 1);
+  window = probe.wait_for_window();
+  EXPECT_TRUE(eventually([&] { return probe.fullscreen(window); }));
 }
 
 TEST_F(Sdl2Console, WindowOptionsReachTheWindow) {
@@ -332,9 +337,9 @@ TEST_F(Sdl2Console, WindowOptionsReachTheWindow) {
   options({"center window", "hide cursor"});
   open(200, 100);
   const ScreenRect place = probe.geometry(window);
-  // The window manager's frame may shift the client area a little.
-  EXPECT_NEAR(place.x + place.width / 2, screen.width / 2, 16);
-  EXPECT_NEAR(place.y + place.height / 2, screen.height / 2, 16);
+  // The window manager's title bar may push the client area down a little.
+  EXPECT_NEAR(place.x + place.width / 2, screen.width / 2, 8);
+  EXPECT_NEAR(place.y + place.height / 2, screen.height / 2, 32);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 
   options({"default cursor", "synchronized update"});
@@ -353,7 +358,7 @@ TEST_F(Sdl2Console, BlockingUpdateWaitsWhileMinimised) {
   // Another hand brings the window back after a while.
   std::thread restorer([window = window] {
     std::this_thread::sleep_for(800ms);
-    X11Probe(). restore(window);
+    X11Probe().restore(window);
   });
   std::chrono::steady_clock::duration longest{};
   const auto end = std::chrono::steady_clock::now() + 3s;
@@ -377,7 +382,6 @@ TEST_F(Sdl2Console, ModesComeFromTheDisplayWithTheirDepth) {
 TEST_F(Sdl2Console, EachConsoleGetsTheKeysOfItsOwnWindow) {
   open(160, 100);
   const vtr_console other = vtr_console_create();
-  options({});
   ASSERT_EQ(vtr_console_open_format(other, "second console", formats.back(), 0), 1);
   Window other_window = 0;
   ASSERT_TRUE(eventually([&] {
@@ -416,25 +420,23 @@ TEST_F(Sdl2Console, ProgramKeepsItsSignalHandlers) {
   sigaction(SIGINT, &before, nullptr);
 }
 
-TEST_F(Sdl2Console, ErrorReportShowsAMessageBox) {
+TEST_F(Sdl2Console, ErrorReportShowsAModalMessageBox) {
   open(160, 100);
-  vtr_error error = 0;
-  vtr_set_error_handler([](vtr_error e) { reported().push_back(std::to_string(e)); });
+  static vtr_error last = 0;
+  vtr_set_error_handler([](vtr_error error) { last = error; });
   ASSERT_EQ(vtr_console_option(console, "no such option"), 0);
-  error = static_cast<vtr_error>(std::stoul(reported().back()));
-  // The box is modal: another hand finds it among this process's windows
-  // and closes it.
-  std::thread user([&] {
+  ASSERT_NE(last, 0u);
+  // The box holds the call until someone closes it: another hand does.
+  bool seen = false;
+  std::thread user([&seen] {
     X11Probe hand;
-    Window box = 0;
-    eventually([&] {
-      box = hand.wait_for_titled(box_title);
-      return box != 0;
-    });
+    const Window box = hand.wait_for_titled("vtr error");
+    seen = box != 0;
     if (box) hand.request_close(box);
   });
-  vtr_error_report(error);
+  vtr_error_report(last);
   user.join();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

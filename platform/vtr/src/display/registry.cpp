@@ -4,6 +4,7 @@
 namespace vtr::display {
 
 std::unique_ptr<Backend> make_memory_backend(std::string& error);
+std::unique_ptr<Backend> make_sdl2_backend(std::string& error);
 
 namespace {
 
@@ -13,6 +14,7 @@ struct Entry {
 };
 
 const Entry kBackends[] = {
+    {"sdl2", make_sdl2_backend},
     {"memory", make_memory_backend},
 };
 

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 #include "display/display.h"
@@ -200,7 +199,7 @@ class Sdl2Backend final : public Backend {
   static void route(const SDL_Event& event);
   static Sdl2Backend* owner_of(Uint32 window_id);
 
-  bool create_window(std::optional<SDL_DisplayMode> mode, Events& events, std::string& error);
+  bool create_window(std::string& error);
   bool start_renderer(std::string& error);
   bool start_surface(std::string& error);
   bool present_texture(const Frame& frame, std::string& error);
@@ -253,22 +252,15 @@ std::vector<Mode> Sdl2Backend::modes() {
   return modes;
 }
 
-bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& error) {
+bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
   close();
   request_ = request;
-  std::optional<SDL_DisplayMode> mode;
-  if (request.fullscreen) {
-    mode = fullscreen_mode(request.width, request.height, request.frequency);
-    if (!mode)
-      events.problem("fullscreen output: the display has no mode of " +
-                     size_text(request.width, request.height) +
-                     " or larger; the console opens in a window");
-  }
-  if (!create_window(mode, events, error)) {
+  fullscreen_ = request.fullscreen;
+  direct_ = (fullscreen_ ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
+  if (!create_window(error)) {
     close();
     return false;
   }
-  direct_ = (fullscreen_ ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
   const bool cursor = request.cursor == Cursor::shown ||
                       (request.cursor == Cursor::automatic && !fullscreen_);
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
@@ -282,8 +274,16 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   return true;
 }
 
-bool Sdl2Backend::create_window(std::optional<SDL_DisplayMode> mode, Events& events,
-                                std::string& error) {
+bool Sdl2Backend::create_window(std::string& error) {
+  std::optional<SDL_DisplayMode> mode;
+  if (fullscreen_) {
+    mode = fullscreen_mode(request_.width, request_.height, request_.frequency);
+    if (!mode) {
+      error = "fullscreen output: the display has no mode of " +
+              size_text(request_.width, request_.height) + " or larger";
+      return false;
+    }
+  }
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (request_.resizable) flags |= SDL_WINDOW_RESIZABLE;
   const int position = request_.centred ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
@@ -294,15 +294,12 @@ bool Sdl2Backend::create_window(std::optional<SDL_DisplayMode> mode, Events& eve
     return false;
   }
   window_id_ = SDL_GetWindowID(window_.get());
-  fullscreen_ = false;
-  if (!mode) return true;
-  if (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
-      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0) {
-    events.problem(sdl_error("fullscreen output is not available; the console opens in a window"));
-    SDL_SetWindowFullscreen(window_.get(), 0);
-    return true;
+  // The mode switch itself happens when the window is shown.
+  if (mode && (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
+               SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)) {
+    error = sdl_error("fullscreen output at " + size_text(mode->w, mode->h) + " is refused");
+    return false;
   }
-  fullscreen_ = true;
   return true;
 }
 

@@ -1,7 +1,8 @@
 // Writes a console's pixels into SDL's buffers (a streaming texture or the
 // window's surface) in the layout SDL takes, once per frame.
 //
-// The same layout is a row copy. A 32-bit target is filled by table lookup:
+// The same layout is a row copy (bits that no channel covers go along; SDL
+// does not show them). A 32-bit target is filled by table lookup:
 // one table indexed by the whole pixel for consoles of 1 or 2 bytes, or one
 // table per byte when each channel lies within one byte (8-8-8). The tables
 // hold convert_general's answers, so the pixels are exactly the converter's,
