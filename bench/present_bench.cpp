@@ -109,18 +109,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.aggregate_name == "median") medians_[run.run_name.str()] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median")
+        medians_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
   }
 
   void print_ratios() const {
     std::printf("\nconsole / sdl2 loop (medians of this run; goal for 32 bits: at most 1.10)\n");
     for (const auto& size : kSizes) {
       const std::string at = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]);
-      const auto reference = medians_.find("sdl2_loop" + at + "/real_time");
+      const auto reference = medians_.find("sdl2_loop" + at);
       if (reference == medians_.end()) continue;
       for (const int bits : {32, 16}) {
-        const auto console =
-            medians_.find("console_update/" + std::to_string(bits) + at + "/real_time");
+        const auto console = medians_.find("console_update/" + std::to_string(bits) + at);
         if (console == medians_.end()) continue;
         std::printf("  %2d-bit console at %lldx%lld: %.3f\n", bits,
                     static_cast<long long>(size[0]), static_cast<long long>(size[1]),
