@@ -16,6 +16,9 @@ std::vector<std::string>& handled();
 
 void record_error(vtr_error error);
 
+// "0x10000001", as messages print handles.
+std::string hex_of(uint32_t handle);
+
 inline std::vector<std::string> take_errors() {
   std::vector<std::string> out;
   out.swap(handled());

@@ -63,7 +63,9 @@ typedef uint32_t vtr_error;
  * A failing call creates an error value holding one clear message (which
  * call, which argument, why) and calls the handler with it, inside the
  * failing call; when the handler returns, the call returns its failure
- * value. With no handler installed the message is printed to stderr.
+ * value. With no handler installed the message is printed to stderr, and
+ * so is an error raised by a call that the handler itself makes (it is not
+ * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
  * _copy, vtr_console_update, _key, _read, _width, _height) report a given

@@ -44,6 +44,7 @@ class Errors {
   void forget_recurring() { recurring_.clear(); }
 
   vtr_error_handler handler = nullptr;
+  bool in_handler = false;
 
  private:
   std::array<std::string, kRing> ring_;
@@ -68,10 +69,15 @@ uint32_t raise(const CallInfo& call, const std::string& detail) {
   Errors& e = errors();
   uint32_t error = e.add(message);
   if (e.first_time(call, message)) {
-    if (e.handler)
+    // A handler whose own calls fail would otherwise be called again from
+    // inside itself, without end: those errors go to stderr instead.
+    if (e.handler && !e.in_handler) {
+      e.in_handler = true;
       e.handler(error);
-    else
+      e.in_handler = false;
+    } else {
       to_stderr(message);
+    }
   }
   return error;
 }
