@@ -14,8 +14,8 @@ struct Entry {
 };
 
 const Entry kBackends[] = {
-    {"sdl2", make_sdl2_backend},
     {"memory", make_memory_backend},
+    {"sdl2", make_sdl2_backend},
 };
 
 }  // namespace
