@@ -4,6 +4,7 @@
 namespace vtr::display {
 
 std::unique_ptr<Backend> make_memory_backend(std::string& error);
+std::unique_ptr<Backend> make_sdl2_backend(std::string& error);
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Entry {
 
 const Entry kBackends[] = {
     {"memory", make_memory_backend},
+    {"sdl2", make_sdl2_backend},
 };
 
 }  // namespace
