@@ -1,7 +1,8 @@
 // Pixel conversion at 1920x1080, in ns per pixel: a memcpy of the 32-bit
 // frame, the general path, and every fast routine on every instruction set
 // this CPU has, all in one run so that their ratios can be compared.
-//   build/bench/convert_bench --benchmark_min_time=0.5
+//   build/bench/convert_bench --benchmark_min_time=0.3 --benchmark_repetitions=5
+// (the counter ns_per_pixel is shown with an "s" but counts nanoseconds)
 // Goals: 32 -> 32 within 1.2x of the memcpy; every other fast routine no
 // slower than the memcpy.
 #include <benchmark/benchmark.h>

@@ -69,10 +69,16 @@ template <class V, typename V::Reg (*Pixels)(typename V::Reg), RowConverter Tail
 void row_16(const void* from, void* to, int32_t width) {
   const uint32_t* s = static_cast<const uint32_t*>(from);
   uint8_t* d = static_cast<uint8_t*>(to);
-  constexpr int32_t step = 2 * V::lanes;
+  constexpr int32_t n = V::lanes;
   int32_t x = 0;
-  for (; x + step <= width; x += step)
-    V::store(d + 2 * x, V::narrow16(Pixels(V::load(s + x)), Pixels(V::load(s + x + V::lanes))));
+  for (; x + 4 * n <= width; x += 4 * n) {
+    auto a = Pixels(V::load(s + x)), b = Pixels(V::load(s + x + n));
+    auto c = Pixels(V::load(s + x + 2 * n)), e = Pixels(V::load(s + x + 3 * n));
+    V::store(d + 2 * x, V::narrow16(a, b));
+    V::store(d + 2 * (x + 2 * n), V::narrow16(c, e));
+  }
+  for (; x + 2 * n <= width; x += 2 * n)
+    V::store(d + 2 * x, V::narrow16(Pixels(V::load(s + x)), Pixels(V::load(s + x + n))));
   Tail(s + x, d + 2 * x, width - x);
 }
 
