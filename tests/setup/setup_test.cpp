@@ -236,6 +236,10 @@ class Program {
   void Keys(const std::string& keys) const { Shell("xdotool key " + keys); }
   void Type(const std::string& text) const { Shell("xdotool type '" + text + "'"); }
   void CloseBox(const std::string& window) const { Shell("wmctrl -i -c " + window); }
+  // Presses Return in a message box, which takes its OK button.
+  void Dismiss(const std::string& box) const {
+    Shell("xdotool windowactivate --sync " + box + " key Return");
+  }
 
   Lines Log() const { return SplitLines(ReadFile(log_path_)); }
   std::string Errors() const { return ReadFile(err_path_); }
@@ -495,7 +499,7 @@ TEST_F(SetupWindow, AnEmptyEditsErrorReachesTheHandlerAndTheProgramGoesOn) {
   EXPECT_EQ(log.end()[-1].rfind("ErrorReport(0x5", 0), 0u) << log.end()[-1];
   EXPECT_NE(program.Errors().find(error), std::string::npos) << program.Errors();
 
-  program.Keys("Return");
+  program.Dismiss(box);
   const std::string animation = program.WaitForWindow("Corvane Vistrel Tester");
   ASSERT_FALSE(animation.empty());
   EXPECT_TRUE(program.WaitForLog("ConsoleOpenFormat\\(.*\\) = 1"));
@@ -507,6 +511,31 @@ TEST_F(SetupWindow, AnEmptyEditsErrorReachesTheHandlerAndTheProgramGoesOn) {
   program.ExitWithStatusZero();
 }
 
+// A console that the toolkit could not create is 0: the user hears of it
+// through the handler's box, the window comes up all the same, and nothing
+// is sent to console 0.
+TEST_F(SetupWindow, WithoutAConsoleATickSendsNothing) {
+  Program program({"VTR_MEMORY_MODES=bad"});  // the memory display cannot start
+  // ConsoleCreate fails, and so does asking console 0 for its first mode.
+  for (size_t reports = 1; reports <= 2; ++reports) {
+    const std::string box = program.WaitForWindow("VTRSetupTest");
+    ASSERT_FALSE(box.empty()) << program.Errors();
+    ASSERT_TRUE(Eventually([&] { return Calls(program.Log(), "ErrorReport").size() == reports; }));
+    program.Dismiss(box);
+  }
+  ASSERT_FALSE(program.Setup().empty()) << program.Errors();
+  program.Click(layout::kOptionsTab);
+  program.Click(layout::OptionBox(layout::kDefaultWidthOption));
+  const Point blank = layout::EditBlank(layout::kEditDefaultWidth);
+  EXPECT_TRUE(Eventually([&] { return Screenshot(program.Setup()).At(blank) == kWhite; }));
+  program.ExitWithStatusZero();
+
+  const Lines log = program.Log();
+  EXPECT_EQ(Calls(log, "ConsoleCreate"), Lines{"ConsoleCreate() = 0x00000000"});
+  EXPECT_TRUE(Calls(log, "ConsoleOption").empty());
+  EXPECT_TRUE(Calls(log, "ConsoleDestroy").empty());
+}
+
 // What Start opens: the selected mode, or the program's format when no mode
 // is selected; the surface takes the console's size in the program's format.
 struct OpenCase {
@@ -516,6 +545,8 @@ struct OpenCase {
   int opened_mode;    // the mode expected to open, -1 for the format
   int width, height;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
 
 const OpenCase kOpenCases[] = {
     {"NoModeSelectedOpensWithTheFormat", "1280x1024x32", -1, -1, 320, 200},
@@ -567,6 +598,8 @@ struct EndCase {
   const char* name;
   bool close_box;
 };
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class Ending : public SetupWindow, public ::testing::WithParamInterface<EndCase> {};
 
