@@ -434,45 +434,43 @@ TEST_F(SetupWindow, StartSendsTheTickedOptionsWithTheEditsCurrentTexts) {
   program.StartAndEndRun();
   program.ExitWithStatusZero();
 
+  // The calls that make, configure, open and release things, in order.
+  const char* const kLifecycle[] = {"ConsoleOption(", "FormatCreateDirect(", "FormatDestroy(",
+                                    "ConsoleOpen",    "ConsoleWidth(",       "ConsoleHeight(",
+                                    "SurfaceCreate(", "SurfaceDestroy(",     "ConsoleDestroy(",
+                                    "error"};
   const Lines log = program.Log();
-  const std::string console = Result(log.at(1));
-  Lines start;  // the lines of the Starts, and of the end
+  Lines calls;
   for (const std::string& line : log) {
-    const bool of_start = line.rfind("Format", 0) == 0 || line.rfind("ConsoleOption", 0) == 0 ||
-                          line.rfind("ConsoleOpen", 0) == 0 || line.rfind("ConsoleWidth", 0) == 0 ||
-                          line.rfind("ConsoleHeight", 0) == 0 || line.rfind("SurfaceCreate", 0) == 0 ||
-                          line.rfind("SurfaceDestroy", 0) == 0 || line.rfind("ConsoleDestroy", 0) == 0 ||
-                          line.rfind("error", 0) == 0;
-    if (of_start && line.rfind("FormatBits", 0) != 0) start.push_back(line);
+    for (const char* call : kLifecycle) {
+      if (line.rfind(call, 0) == 0) calls.push_back(line);
+    }
   }
-  ASSERT_EQ(start.size(), 20u) << ::testing::PrintToString(start);
-  const std::string format1 = Result(start[1]);
-  const std::string surface1 = Result(start[7]);
-  const std::string format2 = Result(start[10]);
-  const std::string surface2 = Result(start[16]);
-  const Lines expected = {
-      "ConsoleOption(" + console + ", \"default width 320\") = 1",
-      "FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000) = " + format1,
-      "ConsoleOption(" + console + ", \"windowed output\") = 1",
-      "ConsoleOption(" + console + ", \"default width 1024\") = 1",
-      "ConsoleOpenFormat(" + console + ", \"Corvane example\", " + format1 + ", 0) = 1",
-      "ConsoleWidth(" + console + ") = 1024",
-      "ConsoleHeight(" + console + ") = 200",
-      "SurfaceCreate(1024, 200, " + format1 + ") = " + surface1,
-      "SurfaceDestroy(" + surface1 + ") = 1",
-      "FormatDestroy(" + format1 + ") = 1",
-      "FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000) = " + format2,
-      "ConsoleOption(" + console + ", \"windowed output\") = 1",
-      "ConsoleOption(" + console + ", \"default width 1024\") = 1",
-      "ConsoleOpenFormat(" + console + ", \"Corvane example\", " + format2 + ", 0) = 1",
-      "ConsoleWidth(" + console + ") = 1024",
-      "ConsoleHeight(" + console + ") = 200",
-      "SurfaceCreate(1024, 200, " + format2 + ") = " + surface2,
-      "ConsoleDestroy(" + console + ") = 1",
-      "SurfaceDestroy(" + surface2 + ") = 1",
-      "FormatDestroy(" + format2 + ") = 1",
+  ASSERT_EQ(calls.size(), 20u) << ::testing::PrintToString(calls);
+  const std::string console = Result(log.at(1));
+  const std::string format1 = Result(calls[1]), surface1 = Result(calls[7]);
+  const std::string format2 = Result(calls[10]), surface2 = Result(calls[16]);
+  // One Start: its format, the ticked options, the open, the surface.
+  const auto start = [&](const std::string& format, const std::string& surface) {
+    return Lines{
+        "FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000) = " + format,
+        "ConsoleOption(" + console + ", \"windowed output\") = 1",
+        "ConsoleOption(" + console + ", \"default width 1024\") = 1",
+        "ConsoleOpenFormat(" + console + ", \"Corvane example\", " + format + ", 0) = 1",
+        "ConsoleWidth(" + console + ") = 1024",
+        "ConsoleHeight(" + console + ") = 200",
+        "SurfaceCreate(1024, 200, " + format + ") = " + surface,
+    };
   };
-  EXPECT_EQ(start, expected);
+  const Lines releases1 = {"SurfaceDestroy(" + surface1 + ") = 1",
+                           "FormatDestroy(" + format1 + ") = 1"};
+  const Lines end = {"ConsoleDestroy(" + console + ") = 1", "SurfaceDestroy(" + surface2 + ") = 1",
+                     "FormatDestroy(" + format2 + ") = 1"};
+  Lines expected = {"ConsoleOption(" + console + ", \"default width 320\") = 1"};
+  for (const Lines& part : {start(format1, surface1), releases1, start(format2, surface2), end}) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(calls, expected);
 }
 
 // An emptied edit sends the option and one space; the toolkit refuses it and
