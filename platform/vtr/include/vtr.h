@@ -63,7 +63,9 @@ typedef uint32_t vtr_error;
  * A failing call creates an error value holding one clear message (which
  * call, which argument, why) and calls the handler with it, inside the
  * failing call; when the handler returns, the call returns its failure
- * value. With no handler installed the message is printed to stderr.
+ * value. With no handler installed the message is printed to stderr, and
+ * so is an error raised by a call that the handler itself makes (it is not
+ * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
  * _copy, vtr_console_update, _key, _read, _width, _height) report a given
@@ -73,9 +75,10 @@ typedef uint32_t vtr_error;
  *
  * Error values stay valid for the last 256 errors; older ones are stale.
  *
- * Log: while logging is on, each call writes one line (its name as the
- * ordinal table gives it, its arguments and its result) and each error its
- * message, flushed at once:
+ * Log: while logging is on, each call writes one line as it returns (its
+ * name as the ordinal table gives it, its arguments and its result), so an
+ * error's line comes before the line of the call that raised it; lines are
+ * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
  * ------------------------------------------------------------------------- */
@@ -307,6 +310,20 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *                                           in the working directory
  * "disable logging"                         no log                           * (unless
  *                                                                              VTR_LOG)
+ *
+ * On the sdl2 backend:
+ * - A full screen takes the display's smallest mode that holds the console,
+ *   at the refresh rate nearest "frequency", and the placement puts the
+ *   console in it. A console larger than every mode fails to open (an
+ *   error; it stays closed). Close, reopen, destroy and program exit give
+ *   the display its desktop mode back.
+ * - The direct path writes the frame 1:1 into the window's own pixels: it
+ *   cannot scale ("default stretch" shows the frame 1:1, centred) and does
+ *   not wait for the retrace. The secondary path scales with whole pixels.
+ * - On a HiDPI display the 1:1 placements show each pixel as a whole number
+ *   of the display's pixels, so that they stay sharp.
+ * - The cursor setting holds for all of the program's consoles at once; a
+ *   key held down repeats as presses; the close box leaves the window up.
  * ------------------------------------------------------------------------- */
 
 /* ---------------------------------------------------------------------------

@@ -1,0 +1,83 @@
+// The application: its forms and its message loop.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "forms/form.h"
+
+namespace forms {
+
+// One per program, made at the top of main and living until main returns:
+//
+//   int main() {
+//     forms::TApplication application;
+//     Application->Initialize();
+//     Application->CreateForm(FormSetup);   // the first form is the main form
+//     Application->CreateForm(FormOther);
+//     Application->Run();
+//   }
+class TApplication {
+ public:
+  // Makes this the program's Application; a second one at the same time
+  // throws std::logic_error.
+  TApplication();
+  // Destroys the forms, the newest first, each after its OnDestroy.
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Connects to the X display (std::runtime_error if there is none) and sets
+  // up the fonts, colours and dialogs. CreateForm does it if the program has
+  // not; a second call does nothing.
+  void Initialize();
+
+  // Builds a form of class Form, points `reference` at it, then runs its
+  // OnCreate, so that the handler can reach the form through `reference`.
+  // The first form created is the main form. The application owns the form.
+  template <class Form>
+  void CreateForm(Form*& reference);
+
+  // Shows the main form and handles messages until the main form is closed.
+  // Returns at once when there is no form.
+  void Run();
+
+  // Handles every pending message and returns as soon as none is left; never
+  // waits for one.
+  void ProcessMessages();
+
+  TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
+  bool Terminated() const { return terminated_; }
+
+  // The title of message boxes and the default window class: the program's
+  // file name until set.
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title) { title_ = std::move(title); }
+
+ private:
+  friend class TForm;
+
+  void AddForm(std::unique_ptr<TForm> form);
+  void Terminate() { terminated_ = true; }
+
+  std::vector<std::unique_ptr<TForm>> forms_;  // in creation order
+  std::string title_;
+  bool initialized_ = false;
+  bool terminated_ = false;
+};
+
+// The program's application while one exists, otherwise null.
+extern TApplication* Application;
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference) {
+  static_assert(std::is_base_of_v<TForm, Form>, "CreateForm builds forms");
+  Initialize();
+  auto form = std::make_unique<Form>();
+  reference = form.get();
+  AddForm(std::move(form));
+}
+
+}  // namespace forms

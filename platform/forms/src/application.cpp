@@ -1,0 +1,61 @@
+#include "forms/application.h"
+
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "dispatch.h"
+#include "look.h"
+
+namespace forms {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : title_(program_invocation_short_name) {
+  if (Application) throw std::logic_error("the program already has an application");
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  while (!forms_.empty()) {
+    TObject* sender = forms_.back().get();
+    Fire(forms_.back()->OnDestroy, sender);
+    forms_.pop_back();
+  }
+  Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  if (initialized_) return;
+  // FLTK ends the process when it cannot open the display; open it here so
+  // that the program gets an error it can report instead.
+  if (!fl_display) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) throw std::runtime_error("cannot open the X display");
+    fl_open_display(display);
+  }
+  SetUpLook();
+  fl_message_font(Face(TFont{}), Size(TFont{}));
+  fl_message_hotspot(0);
+  initialized_ = true;
+}
+
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
+  TForm& created = *form;
+  forms_.push_back(std::move(form));
+  TObject* sender = &created;
+  Fire(created.OnCreate, sender);
+}
+
+void TApplication::Run() {
+  if (forms_.empty()) return;
+  MainForm()->Show();
+  while (!terminated_) Fl::wait();
+}
+
+void TApplication::ProcessMessages() { Fl::check(); }
+
+}  // namespace forms

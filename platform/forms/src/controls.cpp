@@ -1,0 +1,94 @@
+#include "forms/controls.h"
+
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "dispatch.h"
+#include "look.h"
+
+namespace forms {
+
+TPanel::TPanel(TComponent* owner, TWinControl* parent)
+    : Fl_Group(0, 0, 0, 0), TWinControl(*this, owner, parent) {
+  box(FL_THIN_UP_BOX);
+  align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+}
+
+TLabel::TLabel(TComponent* owner, TWinControl* parent)
+    : Fl_Box(0, 0, 0, 0), TControl(*this, owner, parent) {
+  box(FL_NO_BOX);
+  align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+}
+
+TGroupBox::TGroupBox(TComponent* owner, TWinControl* parent)
+    : Fl_Group(0, 0, 0, 0), TWinControl(*this, owner, parent) {
+  // The flat box clears the frame's surroundings in the face colour; the
+  // frame and the caption are drawn over it.
+  box(FL_FLAT_BOX);
+  // Drawn by draw() into the frame; an outside label would be drawn again
+  // above the box by the parent.
+  align(FL_ALIGN_INSIDE);
+}
+
+void TGroupBox::draw() {
+  if (damage() & ~FL_DAMAGE_CHILD) {
+    draw_box();
+    fl_font(labelfont(), labelsize());
+    // The frame runs through the middle of the caption's line.
+    const int line = fl_height();
+    const int frame_top = y() + line / 2;
+    draw_box(FL_ENGRAVED_FRAME, x(), frame_top, w(), h() - line / 2, color());
+    if (label() && *label()) {
+      constexpr int kIndent = 8;
+      const int width = std::min(static_cast<int>(fl_width(label())), w() - 2 * kIndent);
+      fl_color(color());
+      fl_rectf(x() + kIndent, y(), width, line);
+      fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
+      fl_push_clip(x() + kIndent, y(), width, line);
+      fl_draw(label(), x() + kIndent, y() + line - fl_descent());
+      fl_pop_clip();
+    }
+  }
+  draw_children();
+}
+
+TButton::TButton(TComponent* owner, TWinControl* parent)
+    : Fl_Button(0, 0, 0, 0), TControl(*this, owner, parent) {
+  callback([](Fl_Widget* widget, void*) {
+    auto& button = static_cast<TButton&>(*widget);
+    TObject* sender = &button;
+    Fire(button.OnClick, sender);
+  });
+}
+
+TEdit::TEdit(TComponent* owner, TWinControl* parent)
+    : Fl_Input(0, 0, 0, 0), TControl(*this, owner, parent) {
+  maximum_size(INT_MAX);
+  TEdit::ApplyFont();
+}
+
+std::string TEdit::Text() const { return value(); }
+
+void TEdit::SetText(std::string_view text) {
+  value(text.data(), static_cast<int>(text.size()));
+}
+
+void TEdit::SetMaxLength(int length) {
+  if (length < 0) throw std::invalid_argument("an edit's MaxLength cannot be negative");
+  max_length_ = length;
+  maximum_size(length == 0 ? INT_MAX : length);
+}
+
+void TEdit::ApplyFont() {
+  textfont(Face(Font()));
+  textsize(Size(Font()));
+  textcolor(FlColor(Font().Color));
+}
+
+TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent)
+    : Fl_Check_Button(0, 0, 0, 0), TControl(*this, owner, parent) {}
+
+}  // namespace forms

@@ -1,0 +1,63 @@
+// One logged call: the public entry points wrap their work in a Call, which
+// writes "Name(arguments) = result" to the log when the call returns.
+// Arguments are kept as given and formatted only if logging is on then, so
+// a call that turns logging on is logged too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+
+#include "calls.h"
+#include "log.h"
+
+namespace vtr {
+
+struct Hex { uint32_t value; };        // handles, masks: 0x10000001
+struct Text { const char* value; };    // quoted, escaped; NULL as NULL
+struct Address { const void* value; }; // pointers: 0x7f00..., NULL
+
+// "0x10000001": handles and masks in messages and in the log.
+std::string hex(uint32_t value);
+
+std::string show(int32_t value);
+std::string show(Hex value);
+std::string show(Text value);
+std::string show(Address value);
+
+template <class... A>
+class Call {
+ public:
+  explicit Call(const CallInfo& info, A... args) : info_(info), args_(args...) {}
+
+  int32_t returns(int32_t result) {
+    write(show(result));
+    return result;
+  }
+  uint32_t returns(Hex result) {
+    write(show(result));
+    return result.value;
+  }
+  void* returns(void* result) {
+    write(show(Address{result}));
+    return result;
+  }
+  void done() { write(std::string()); }
+
+ private:
+  void write(const std::string& result) const {
+    if (!log::on()) return;
+    std::string arguments;
+    std::apply([&](const auto&... arg) {
+      ((arguments += (arguments.empty() ? "" : ", ") + show(arg)), ...);
+    }, args_);
+    std::string text = std::string(info_.name) + "(" + arguments + ")";
+    if (!result.empty()) text += " = " + result;
+    log::line(text);
+  }
+
+  const CallInfo& info_;
+  std::tuple<A...> args_;
+};
+
+}  // namespace vtr

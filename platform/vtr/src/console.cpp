@@ -1,0 +1,254 @@
+#include "console.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "call.h"
+#include "errors.h"
+#include "formats.h"
+#include "log.h"
+#include "modes.h"
+#include "vtr.h"
+
+namespace vtr {
+
+Console::Console(std::unique_ptr<display::Backend> backend, std::vector<uint32_t> modes)
+    : backend_(std::move(backend)), modes_(std::move(modes)) {}
+
+Console::~Console() { close(); }
+
+bool Console::open(const display::OpenRequest& request, std::string& why) {
+  close();
+  size_t pitch = static_cast<size_t>(request.width) * request.layout.bytes();
+  frame_ = zeroed_bytes(pitch * static_cast<size_t>(request.height));
+  if (!frame_) {
+    why = "no memory for a " + std::to_string(request.width) + "x" +
+          std::to_string(request.height) + " frame";
+    return false;
+  }
+  if (!backend_->open(request, *this, why)) {
+    frame_.reset();
+    return false;
+  }
+  open_ = true;
+  width_ = request.width;
+  height_ = request.height;
+  pitch_ = static_cast<int32_t>(pitch);
+  layout_ = request.layout;
+  return true;
+}
+
+void Console::close() {
+  if (open_) backend_->close();
+  open_ = false;
+  width_ = height_ = pitch_ = 0;
+  frame_.reset();
+  // A key that ended the last run must not end the next one at once.
+  keys_.clear();
+}
+
+bool Console::update(std::string& why) {
+  bool shown = backend_->present({frame_.get(), width_, height_, pitch_, layout_}, why);
+  pump();
+  // A minimised console is not seen: wait, handling events, until it is
+  // restored or a key (the close box too) is pressed.
+  uint64_t seen = presses_;
+  while (options_.blocking && open_ && backend_->minimised() && presses_ == seen)
+    backend_->pump(*this, 100);
+  return shown;
+}
+
+int32_t Console::take_key() {
+  int32_t key = waiting_key();
+  if (!keys_.empty()) keys_.pop_front();
+  return key;
+}
+
+void Console::options_changed() {
+  if (!options_.key_buffering && keys_.size() > 1) keys_.erase(keys_.begin(), keys_.end() - 1);
+}
+
+void Console::key_pressed(int32_t code) {
+  ++presses_;
+  if (!options_.key_buffering) keys_.clear();
+  if (keys_.size() < kMaxKeys) keys_.push_back(code);
+}
+
+void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
+
+void Console::problem(const std::string& message) {
+  log::line("note: " + message);
+  std::fprintf(stderr, "vtr: %s\n", message.c_str());
+}
+
+HandleTable<Console, Kind::console>& consoles() {
+  static HandleTable<Console, Kind::console> table;
+  return table;
+}
+
+void show_message_box(const std::string& title, const std::string& text) {
+  for (uint32_t handle : consoles().handles()) {
+    Console* c = consoles().find(handle);
+    if (c->backend().has_display()) {
+      c->backend().message_box(title, text);
+      return;
+    }
+  }
+}
+
+namespace {
+
+// The console, open; nullptr after raising for call.
+Console* open_console(uint32_t handle, const CallInfo& call) {
+  Console* c = lookup(consoles(), handle, call, Kind::console);
+  if (c && !c->is_open()) {
+    raise(call, "console " + hex(handle) + ": not open");
+    return nullptr;
+  }
+  return c;
+}
+
+bool valid_open_arguments(const CallInfo& call, const char* title, int32_t flags) {
+  if (!title) {
+    raise(call, "title NULL: no text");
+    return false;
+  }
+  if (flags != 0) {
+    raise(call, "flags " + std::to_string(flags) + ": must be 0");
+    return false;
+  }
+  return true;
+}
+
+int32_t open(const CallInfo& call, uint32_t handle, Console& c, const display::OpenRequest& r) {
+  std::string why;
+  if (!c.open(r, why))
+    return fail(call, "console " + hex(handle) + ": cannot open " + std::to_string(r.width) +
+                          "x" + std::to_string(r.height) + "x" + std::to_string(r.layout.bits) +
+                          ": " + why);
+  forget_recurring_errors();
+  return 1;
+}
+
+}  // namespace
+}  // namespace vtr
+
+using namespace vtr;
+
+extern "C" {
+
+VTR_API vtr_console vtr_console_create(void) {
+  const CallInfo& info = calls::console_create;
+  Call call(info);
+  const char* name = std::getenv("VTR_DISPLAY");
+  std::string why;
+  auto backend = display::make_backend(name && *name ? name : "sdl2", why);
+  if (!backend) {
+    raise(info, why);
+    return call.returns(Hex{0});
+  }
+  std::vector<uint32_t> list = add_modes(mode_list(backend->modes()));
+  uint32_t console = consoles().add(std::make_unique<Console>(std::move(backend), list));
+  if (!console) {
+    remove_modes(list);
+    raise(info, "too many consoles alive");
+  }
+  return call.returns(Hex{console});
+}
+
+VTR_API int32_t vtr_console_destroy(vtr_console console) {
+  const CallInfo& info = calls::console_destroy;
+  Call call(info, Hex{console});
+  Console* c = lookup(consoles(), console, info, Kind::console);
+  if (!c) return call.returns(0);
+  c->close();
+  remove_modes(c->modes());
+  consoles().remove(console);
+  return call.returns(1);
+}
+
+VTR_API int32_t vtr_console_option(vtr_console console, const char* option) {
+  const CallInfo& info = calls::console_option;
+  Call call(info, Hex{console}, Text{option});
+  Console* c = lookup(consoles(), console, info, Kind::console);
+  if (!c) return call.returns(0);
+  std::string why;
+  if (!apply_option(c->options(), option, why)) return call.returns(fail(info, why));
+  c->options_changed();
+  return call.returns(1);
+}
+
+VTR_API int32_t vtr_console_open_format(vtr_console console, const char* title,
+                                        vtr_format format, int32_t flags) {
+  const CallInfo& info = calls::console_open_format;
+  Call call(info, Hex{console}, Text{title}, Hex{format}, flags);
+  Console* c = lookup(consoles(), console, info, Kind::console);
+  if (!c) return call.returns(0);
+  const Format* f = lookup(formats(), format, info, Kind::format);
+  if (!f || !valid_open_arguments(info, title, flags)) return call.returns(0);
+  const Options& o = c->options();
+  PixelLayout layout = o.bits ? standard_layout(o.bits) : f->layout;
+  return call.returns(open(info, console, *c, open_request(o, title, o.width, o.height, layout)));
+}
+
+VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title, vtr_mode mode,
+                                      int32_t flags) {
+  const CallInfo& info = calls::console_open_mode;
+  Call call(info, Hex{console}, Text{title}, Hex{mode}, flags);
+  Console* c = lookup(consoles(), console, info, Kind::console);
+  if (!c) return call.returns(0);
+  const Mode* m = lookup(modes(), mode, info, Kind::mode);
+  if (!m || !valid_open_arguments(info, title, flags)) return call.returns(0);
+  const display::Mode& d = m->mode;
+  return call.returns(open(info, console, *c,
+                           open_request(c->options(), title, d.width, d.height,
+                                        standard_layout(d.bits))));
+}
+
+VTR_API int32_t vtr_console_close(vtr_console console) {
+  Call call(calls::console_close, Hex{console});
+  Console* c = lookup(consoles(), console, calls::console_close, Kind::console);
+  if (!c) return call.returns(0);
+  c->close();
+  return call.returns(1);
+}
+
+VTR_API int32_t vtr_console_update(vtr_console console) {
+  const CallInfo& info = calls::console_update;
+  Call call(info, Hex{console});
+  Console* c = open_console(console, info);
+  if (!c) return call.returns(0);
+  std::string why;
+  if (!c->update(why)) return call.returns(fail(info, "console " + hex(console) + ": " + why));
+  return call.returns(1);
+}
+
+VTR_API int32_t vtr_console_key(vtr_console console) {
+  Call call(calls::console_key, Hex{console});
+  Console* c = open_console(console, calls::console_key);
+  if (!c) return call.returns(0);
+  c->pump();
+  return call.returns(c->waiting_key());
+}
+
+VTR_API int32_t vtr_console_read(vtr_console console) {
+  Call call(calls::console_read, Hex{console});
+  Console* c = open_console(console, calls::console_read);
+  if (!c) return call.returns(0);
+  c->pump();
+  return call.returns(c->take_key());
+}
+
+VTR_API int32_t vtr_console_width(vtr_console console) {
+  Call call(calls::console_width, Hex{console});
+  Console* c = open_console(console, calls::console_width);
+  return call.returns(c ? c->width() : 0);
+}
+
+VTR_API int32_t vtr_console_height(vtr_console console) {
+  Call call(calls::console_height, Hex{console});
+  Console* c = open_console(console, calls::console_height);
+  return call.returns(c ? c->height() : 0);
+}
+
+}  // extern "C"

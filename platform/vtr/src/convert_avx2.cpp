@@ -1,0 +1,63 @@
+// The AVX2 conversions, used only when the CPU reports AVX2 at run time.
+// Everything shared is included before the instruction set is switched on,
+// so that no inline routine of a header is compiled for AVX2 here and then
+// picked by the linker for callers on CPUs without it.
+#include <immintrin.h>
+
+#include "convert_rows.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#include "convert_simd.h"
+
+namespace vtr::rows {
+namespace {
+
+struct Avx2 {
+  using Reg = __m256i;
+  static constexpr int32_t lanes = 8;
+  static Reg load(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void store(uint8_t* p, Reg r) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), r); }
+  static Reg set(uint32_t c) { return _mm256_set1_epi32(static_cast<int>(c)); }
+  static Reg and_(Reg a, Reg b) { return _mm256_and_si256(a, b); }
+  static Reg or_(Reg a, Reg b) { return _mm256_or_si256(a, b); }
+  static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
+  static Reg mulhi16(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
+  static Reg madd16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
+  template <int N> static Reg srli16(Reg a) { return _mm256_srli_epi16(a, N); }
+  template <int N> static Reg slli32(Reg a) { return _mm256_slli_epi32(a, N); }
+  // The packs work within each 128-bit half; the permute puts the four
+  // 64-bit pieces back in pixel order. Lanes hold 0..0xFFFF, which the
+  // unsigned pack keeps whole.
+  static Reg narrow16(Reg a, Reg b) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
+  }
+  static Reg narrow8(Reg a, Reg b) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+  }
+};
+
+// 8 pixels -> 24 bytes: each 128-bit half drops its pixels' top bytes, then
+// the halves' 12 bytes are joined. A store writes 32 bytes, the last 8 of
+// which the next round overwrites, so the loop stops while 32 bytes of the
+// row are still ahead.
+void row_24_packed(const void* from, void* to, int32_t width) {
+  const uint32_t* s = static_cast<const uint32_t*>(from);
+  uint8_t* d = static_cast<uint8_t*>(to);
+  const __m256i drop = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  int32_t x = 0;
+  for (; x + 11 <= width; x += 8, s += 8, d += 24)
+    Avx2::store(d, _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(Avx2::load(s), drop), join));
+  rows::row_24(s, d, width - x);
+}
+
+}  // namespace
+
+const RowSet kAvx2 = simd::row_set<Avx2>(row_24_packed);
+
+}  // namespace vtr::rows
+
+#pragma GCC pop_options

@@ -1,0 +1,116 @@
+#include "memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "vtr.h"
+
+namespace vtr::display {
+namespace {
+
+bool parse_mode(const std::string& item, Mode& mode) {
+  char x1 = 0, x2 = 0;
+  std::istringstream in(item);
+  if (!(in >> mode.width >> x1 >> mode.height >> x2 >> mode.bits) || x1 != 'x' || x2 != 'x')
+    return false;
+  char rest;
+  if (in >> rest) return false;
+  bool bits_ok = mode.bits == 8 || mode.bits == 15 || mode.bits == 16 || mode.bits == 24 ||
+                 mode.bits == 32;
+  return bits_ok && mode.width >= 1 && mode.width <= 16384 && mode.height >= 1 &&
+         mode.height <= 16384;
+}
+
+}  // namespace
+
+bool MemoryBackend::start(std::string& error) {
+  const char* list = std::getenv("VTR_MEMORY_MODES");
+  if (!list || !*list) {
+    modes_ = {{1280, 1024, 32, 60}};
+    return true;
+  }
+  if (std::string(list) == "none") return true;
+  std::string text = list;
+  for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+    end = std::min(text.find(',', start), text.size());
+    std::string item = text.substr(start, end - start);
+    Mode mode;
+    if (!parse_mode(item, mode)) {
+      error = "VTR_MEMORY_MODES \"" + std::string(list) + "\": \"" + item +
+              "\" is not WxHxB (sides 1..16384; bits 8, 15, 16, 24 or 32)";
+      return false;
+    }
+    modes_.push_back(mode);
+  }
+  std::stable_sort(modes_.begin(), modes_.end(), [](const Mode& a, const Mode& b) {
+    return int64_t{a.width} * a.height > int64_t{b.width} * b.height;
+  });
+  return true;
+}
+
+bool MemoryBackend::open(const OpenRequest& request, Events&, std::string& error) {
+  request_ = request;
+  frame_.clear();
+  shown_ = Frame{};
+  if (!open_failure_.empty()) {
+    error = open_failure_;
+    open_failure_.clear();
+    open_ = false;
+    return false;
+  }
+  open_ = true;
+  return true;
+}
+
+bool MemoryBackend::present(const Frame& frame, std::string& error) {
+  if (!open_) {
+    error = "the display is not open";
+    return false;
+  }
+  const size_t row = static_cast<size_t>(frame.width) * frame.layout.bytes();
+  frame_.resize(row * frame.height);
+  for (int32_t y = 0; y < frame.height; ++y)
+    std::memcpy(frame_.data() + row * y,
+                static_cast<const unsigned char*>(frame.pixels) + ptrdiff_t{y} * frame.pitch, row);
+  shown_ = {frame_.data(), frame.width, frame.height, static_cast<int32_t>(row), frame.layout};
+  return true;
+}
+
+void MemoryBackend::pump(Events& events, int32_t) {
+  ++pumps_;
+  if (minimised_pumps_ > 0) --minimised_pumps_;
+  while (!keys_.empty()) {
+    int32_t code = keys_.front();
+    keys_.pop_front();
+    if (code == VTR_KEY_CLOSE)
+      events.close_requested();
+    else
+      events.key_pressed(code);
+  }
+}
+
+void MemoryBackend::close() {
+  open_ = false;
+  frame_.clear();
+  shown_ = Frame{};
+  keys_.clear();
+  minimised_pumps_ = 0;
+}
+
+bool MemoryBackend::last_frame(Frame& frame) const {
+  if (!open_ || !shown_.pixels) return false;
+  frame = shown_;
+  return true;
+}
+
+MemoryBackend* as_memory(Backend* backend) { return dynamic_cast<MemoryBackend*>(backend); }
+
+std::unique_ptr<Backend> make_memory_backend(std::string& error) {
+  auto backend = std::make_unique<MemoryBackend>();
+  if (!backend->start(error)) return nullptr;
+  return backend;
+}
+
+}  // namespace vtr::display

@@ -1,0 +1,503 @@
+// The SDL2 backend: consoles in real windows and on full screens.
+//
+// A console presents either through the window's own surface (the direct
+// path: the frame is written 1:1 into the window's pixels) or through a
+// streaming texture that the renderer can place and scale (the secondary
+// path). Either way each frame is converted once, straight from the
+// console's pixels into SDL's buffer, and nothing is allocated per frame.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "display/display.h"
+#include "display/sdl2_pixels.h"
+#include "vtr.h"
+
+namespace vtr::display {
+namespace {
+
+template <auto destroy>
+struct SdlDelete {
+  template <class T>
+  void operator()(T* object) const { destroy(object); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, SdlDelete<SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDelete<SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDelete<SDL_DestroyTexture>>;
+
+std::string sdl_error(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+std::string size_text(int32_t width, int32_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// ---------------------------------------------------------------------------
+// Pixel formats
+
+// The layout of an SDL pixel format, when it is one libvtr can write.
+std::optional<PixelLayout> layout_of(Uint32 format) {
+  if (SDL_ISPIXELFORMAT_FOURCC(format) || SDL_ISPIXELFORMAT_INDEXED(format)) return std::nullopt;
+  int bits = 0;
+  Uint32 red = 0, green = 0, blue = 0, alpha = 0;
+  if (!SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha)) return std::nullopt;
+  // SDL counts the bits a pixel shows; libvtr counts a 4-byte pixel as 32.
+  if (SDL_BYTESPERPIXEL(format) == 4) bits = 32;
+  if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+  return PixelLayout{bits, red, green, blue, alpha};
+}
+
+Uint32 sdl_format_of(const PixelLayout& layout) {
+  return SDL_MasksToPixelFormatEnum(layout.bits, layout.red, layout.green, layout.blue,
+                                    layout.alpha);
+}
+
+// The console's own format when the renderer takes it as it is (frames then
+// go to the texture without conversion), else the renderer's first format
+// that libvtr can write into.
+Uint32 texture_format(const SDL_RendererInfo& info, const PixelLayout& console) {
+  const Uint32 own = sdl_format_of(console);
+  const Uint32* begin = info.texture_formats;
+  const Uint32* end = begin + info.num_texture_formats;
+  if (own != SDL_PIXELFORMAT_UNKNOWN && std::find(begin, end, own) != end) return own;
+  const Uint32* writable = std::find_if(begin, end, [](Uint32 f) { return layout_of(f).has_value(); });
+  return writable != end ? *writable : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
+}
+
+// ---------------------------------------------------------------------------
+// Placement
+
+// Where a width x height console goes in an output area. scale is the
+// display's whole-number pixel ratio: 1:1 placements stay sharp on HiDPI.
+SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int scale,
+               Placement placement) {
+  if (placement == Placement::stretched) {
+    // The largest rectangle of the console's aspect that fits, centred.
+    const int64_t across = static_cast<int64_t>(out_width) * height;
+    const int64_t down = static_cast<int64_t>(out_height) * width;
+    int w = out_width, h = out_height;
+    if (across < down) h = static_cast<int>((2 * across + width) / (2 * width));
+    else w = static_cast<int>((2 * down + height) / (2 * height));
+    return {(out_width - w) / 2, (out_height - h) / 2, w, h};
+  }
+  const int w = width * scale, h = height * scale;
+  if (placement == Placement::centred) return {(out_width - w) / 2, (out_height - h) / 2, w, h};
+  return {0, 0, w, h};
+}
+
+bool covers(const SDL_Rect& rect, int out_width, int out_height) {
+  return rect.x <= 0 && rect.y <= 0 && rect.x + rect.w >= out_width &&
+         rect.y + rect.h >= out_height;
+}
+
+// The display's pixels per window unit, whole (1 except on HiDPI displays).
+int pixel_scale(SDL_Window* window) {
+  int width = 0, height = 0, pixels_wide = 0, pixels_high = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  SDL_GetWindowSizeInPixels(window, &pixels_wide, &pixels_high);
+  return width > 0 ? std::max(1, pixels_wide / width) : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+int32_t key_code(const SDL_Keysym& key) {
+  const SDL_Keycode sym = key.sym;
+  const bool types = (sym >= ' ' && sym < 127) || sym == SDLK_RETURN || sym == SDLK_ESCAPE ||
+                     sym == SDLK_BACKSPACE || sym == SDLK_TAB;
+  return types ? sym : VTR_KEY_OTHER + key.scancode;
+}
+
+// ---------------------------------------------------------------------------
+// Modes
+
+Mode mode_of(const SDL_DisplayMode& mode) {
+  return {mode.w, mode.h, static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate};
+}
+
+std::vector<SDL_DisplayMode> display_modes() {
+  std::vector<SDL_DisplayMode> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(mode);
+  }
+  return modes;
+}
+
+// The full-screen mode nearest a width x height console: the smallest that
+// holds it, at the refresh rate nearest the asked one (0: the desktop's).
+std::optional<SDL_DisplayMode> fullscreen_mode(int32_t width, int32_t height, int32_t frequency) {
+  SDL_DisplayMode desktop{};
+  if (frequency == 0 && SDL_GetDesktopDisplayMode(0, &desktop) == 0) frequency = desktop.refresh_rate;
+  std::optional<SDL_DisplayMode> best;
+  const auto area = [](const SDL_DisplayMode& m) { return static_cast<int64_t>(m.w) * m.h; };
+  const auto off = [frequency](const SDL_DisplayMode& m) { return std::abs(m.refresh_rate - frequency); };
+  for (const SDL_DisplayMode& mode : display_modes()) {
+    if (mode.w < width || mode.h < height) continue;
+    if (!best || area(mode) < area(*best) || (area(mode) == area(*best) && off(mode) < off(*best)))
+      best = mode;
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------------------
+// SDL's video subsystem and event queue, shared by every console
+
+class Sdl2Backend;
+int video_users = 0;
+Sdl2Backend* open_consoles = nullptr;  // linked through next_open_
+void close_open_consoles();
+
+bool start_video(std::string& error) {
+  if (video_users == 0) {
+    // The program keeps its own SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The direct path writes the window's own pixels, with no renderer behind.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A full screen stays up while the program's other windows take focus.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = sdl_error("SDL video cannot start");
+      return false;
+    }
+    // A program that exits with a full screen up still gets its desktop back.
+    static const bool closes_at_exit = std::atexit(close_open_consoles) == 0;
+    (void)closes_at_exit;
+  }
+  ++video_users;
+  return true;
+}
+
+void stop_video() {
+  if (--video_users > 0) return;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+class Sdl2Backend final : public Backend {
+ public:
+  Sdl2Backend() { pending_.reserve(64); }
+  ~Sdl2Backend() override {
+    close();
+    stop_video();
+  }
+
+  bool has_display() const override { return true; }
+  std::vector<Mode> modes() override;
+  bool open(const OpenRequest& request, Events& events, std::string& error) override;
+  bool present(const Frame& frame, std::string& error) override;
+  void pump(Events& events, int32_t wait_ms) override;
+  bool minimised() const override;
+  void close() override;
+  void message_box(const std::string& title, const std::string& text) override;
+
+  static void close_all();
+
+ private:
+  static void route(const SDL_Event& event);
+  static Sdl2Backend* owner_of(Uint32 window_id);
+
+  bool create_window(std::string& error);
+  bool start_renderer(std::string& error);
+  bool start_surface(std::string& error);
+  bool present_texture(const Frame& frame, std::string& error);
+  bool present_surface(const Frame& frame, std::string& error);
+  void link();
+  void unlink();
+
+  OpenRequest request_;
+  bool fullscreen_ = false;
+  bool direct_ = false;
+  WindowPtr window_;
+  RendererPtr renderer_;
+  TexturePtr texture_;
+  PixelLayout screen_layout_;  // the texture's or the window surface's
+  PixelWriter writer_;         // from the console's layout into it
+  Uint32 window_id_ = 0;
+  // The direct path blackens the window surface once each time SDL makes a
+  // new one (after a resize), then writes only the frame.
+  const SDL_Surface* cleared_ = nullptr;
+  int cleared_width_ = 0, cleared_height_ = 0;
+  // Key codes that reached this console's window, VTR_KEY_CLOSE for the
+  // close box, until its next pump hands them on.
+  std::vector<int32_t> pending_;
+  Sdl2Backend* next_open_ = nullptr;
+};
+
+void close_open_consoles() { Sdl2Backend::close_all(); }
+
+void Sdl2Backend::close_all() {
+  while (open_consoles) open_consoles->close();
+}
+
+std::vector<Mode> Sdl2Backend::modes() {
+  std::vector<Mode> modes;
+  for (const SDL_DisplayMode& mode : display_modes()) modes.push_back(mode_of(mode));
+  const auto larger = [](const Mode& a, const Mode& b) {
+    const int64_t area_a = static_cast<int64_t>(a.width) * a.height;
+    const int64_t area_b = static_cast<int64_t>(b.width) * b.height;
+    if (area_a != area_b) return area_a > area_b;
+    if (a.width != b.width) return a.width > b.width;
+    if (a.bits != b.bits) return a.bits > b.bits;
+    return a.refresh > b.refresh;
+  };
+  // One entry per size and depth, at its highest refresh rate.
+  const auto same = [](const Mode& a, const Mode& b) {
+    return a.width == b.width && a.height == b.height && a.bits == b.bits;
+  };
+  std::stable_sort(modes.begin(), modes.end(), larger);
+  modes.erase(std::unique(modes.begin(), modes.end(), same), modes.end());
+  return modes;
+}
+
+bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
+  close();
+  request_ = request;
+  fullscreen_ = request.fullscreen;
+  direct_ = (fullscreen_ ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
+  if (!create_window(error)) {
+    close();
+    return false;
+  }
+  const bool cursor = request.cursor == Cursor::shown ||
+                      (request.cursor == Cursor::automatic && !fullscreen_);
+  SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+  SDL_ShowWindow(window_.get());
+  SDL_RaiseWindow(window_.get());
+  if (!(direct_ ? start_surface(error) : start_renderer(error))) {
+    close();
+    return false;
+  }
+  link();
+  return true;
+}
+
+bool Sdl2Backend::create_window(std::string& error) {
+  std::optional<SDL_DisplayMode> mode;
+  if (fullscreen_) {
+    mode = fullscreen_mode(request_.width, request_.height, request_.frequency);
+    if (!mode) {
+      error = "fullscreen output: the display has no mode of " +
+              size_text(request_.width, request_.height) + " or larger";
+      return false;
+    }
+  }
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (request_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  const int position = request_.centred ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
+  window_.reset(SDL_CreateWindow(request_.title.c_str(), position, position, request_.width,
+                                 request_.height, flags));
+  if (!window_) {
+    error = sdl_error("the console's window cannot be created");
+    return false;
+  }
+  window_id_ = SDL_GetWindowID(window_.get());
+  // The mode switch itself happens when the window is shown.
+  if (mode && (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
+               SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)) {
+    error = sdl_error("fullscreen output at " + size_text(mode->w, mode->h) + " is refused");
+    return false;
+  }
+  return true;
+}
+
+bool Sdl2Backend::start_renderer(std::string& error) {
+  const Uint32 flags = request_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+  SDL_RendererInfo info{};
+  if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) {
+    error = sdl_error("the console's renderer cannot be created");
+    return false;
+  }
+  const Uint32 format = texture_format(info, request_.layout);
+  texture_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING,
+                                   request_.width, request_.height));
+  if (!texture_) {
+    error = sdl_error("the console's texture of " + size_text(request_.width, request_.height) +
+                      " cannot be created");
+    return false;
+  }
+  screen_layout_ = *layout_of(format);
+  writer_ = PixelWriter(request_.layout, screen_layout_);
+  // Frames replace what is shown; an alpha byte, if any, is not transparency.
+  SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderPresent(renderer_.get());
+  return true;
+}
+
+bool Sdl2Backend::start_surface(std::string& error) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) {
+    error = sdl_error("the console's window surface cannot be had");
+    return false;
+  }
+  const std::optional<PixelLayout> layout = layout_of(surface->format->format);
+  if (!layout) {
+    error = std::string("the window's pixel format ") +
+            SDL_GetPixelFormatName(surface->format->format) + " is not one libvtr can write";
+    return false;
+  }
+  screen_layout_ = *layout;
+  writer_ = PixelWriter(request_.layout, screen_layout_);
+  return true;
+}
+
+bool Sdl2Backend::present(const Frame& frame, std::string& error) {
+  if (!window_) {
+    error = "the console is not open";
+    return false;
+  }
+  if (frame.width != request_.width || frame.height != request_.height ||
+      !(frame.layout == request_.layout)) {
+    error = "the frame is not the console's size and format";
+    return false;
+  }
+  return direct_ ? present_surface(frame, error) : present_texture(frame, error);
+}
+
+bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* texture = texture_.get();
+  if (frame.layout == screen_layout_) {
+    if (SDL_UpdateTexture(texture, nullptr, frame.pixels, frame.pitch) != 0) {
+      error = sdl_error("the frame cannot be sent to the texture");
+      return false;
+    }
+  } else {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+      error = sdl_error("the console's texture cannot be locked");
+      return false;
+    }
+    writer_.write(frame.pixels, frame.pitch, pixels, pitch, frame.width, frame.height);
+    SDL_UnlockTexture(texture);
+  }
+  int out_width = 0, out_height = 0;
+  SDL_GetRendererOutputSize(renderer, &out_width, &out_height);
+  const SDL_Rect to = place(frame.width, frame.height, out_width, out_height,
+                            pixel_scale(window_.get()), request_.placement);
+  if (!covers(to, out_width, out_height)) SDL_RenderClear(renderer);
+  if (SDL_RenderCopy(renderer, texture, nullptr, &to) != 0) {
+    error = sdl_error("the frame cannot be drawn");
+    return false;
+  }
+  SDL_RenderPresent(renderer);
+  return true;
+}
+
+bool Sdl2Backend::present_surface(const Frame& frame, std::string& error) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (!surface) {
+    error = sdl_error("the console's window surface cannot be had");
+    return false;
+  }
+  if (surface != cleared_ || surface->w != cleared_width_ || surface->h != cleared_height_) {
+    SDL_FillRect(surface, nullptr, 0);
+    cleared_ = surface;
+    cleared_width_ = surface->w;
+    cleared_height_ = surface->h;
+  }
+  // The window's pixels cannot scale: a stretched placement shows 1:1, centred.
+  const Placement placement =
+      request_.placement == Placement::stretched ? Placement::centred : request_.placement;
+  const SDL_Rect to = place(frame.width, frame.height, surface->w, surface->h, 1, placement);
+  // Only the part of the frame inside the surface is written.
+  const int from_x = std::max(0, -to.x), from_y = std::max(0, -to.y);
+  const int to_x = std::max(0, to.x), to_y = std::max(0, to.y);
+  const int width = std::min(frame.width - from_x, surface->w - to_x);
+  const int height = std::min(frame.height - from_y, surface->h - to_y);
+  if (width > 0 && height > 0) {
+    const auto* from = static_cast<const uint8_t*>(frame.pixels) + from_y * frame.pitch +
+                       from_x * frame.layout.bytes();
+    auto* to_pixels = static_cast<uint8_t*>(surface->pixels) + to_y * surface->pitch +
+                      to_x * screen_layout_.bytes();
+    writer_.write(from, frame.pitch, to_pixels, surface->pitch, width, height);
+  }
+  if (SDL_UpdateWindowSurface(window_.get()) != 0) {
+    error = sdl_error("the window cannot be updated");
+    return false;
+  }
+  return true;
+}
+
+Sdl2Backend* Sdl2Backend::owner_of(Uint32 window_id) {
+  for (Sdl2Backend* console = open_consoles; console; console = console->next_open_)
+    if (console->window_id_ == window_id) return console;
+  return nullptr;
+}
+
+// Hands one SDL event to the open console whose window it concerns, so that
+// no console's pump loses another console's keys.
+void Sdl2Backend::route(const SDL_Event& event) {
+  Sdl2Backend* owner = nullptr;
+  int32_t code = 0;
+  if (event.type == SDL_KEYDOWN) {
+    owner = owner_of(event.key.windowID);
+    code = key_code(event.key.keysym);
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
+    owner = owner_of(event.window.windowID);
+    code = VTR_KEY_CLOSE;
+  }
+  if (owner) owner->pending_.push_back(code);
+}
+
+void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
+  SDL_Event event;
+  if (wait_ms > 0 && pending_.empty() && SDL_WaitEventTimeout(&event, wait_ms)) route(event);
+  while (SDL_PollEvent(&event)) route(event);
+  for (const int32_t code : pending_) {
+    if (code == VTR_KEY_CLOSE) events.close_requested();
+    else events.key_pressed(code);
+  }
+  pending_.clear();
+}
+
+bool Sdl2Backend::minimised() const {
+  return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void Sdl2Backend::close() {
+  if (!window_) return;
+  unlink();
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();  // a full screen gives the display its desktop mode back
+  window_id_ = 0;
+  cleared_ = nullptr;
+  pending_.clear();
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void Sdl2Backend::message_box(const std::string& title, const std::string& text) {
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_.get());
+}
+
+void Sdl2Backend::link() {
+  next_open_ = open_consoles;
+  open_consoles = this;
+}
+
+void Sdl2Backend::unlink() {
+  for (Sdl2Backend** at = &open_consoles; *at; at = &(*at)->next_open_) {
+    if (*at == this) {
+      *at = next_open_;
+      break;
+    }
+  }
+  next_open_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl2_backend(std::string& error) {
+  if (!start_video(error)) return nullptr;
+  return std::make_unique<Sdl2Backend>();
+}
+
+}  // namespace vtr::display

@@ -1,0 +1,43 @@
+// Error values: a failing call raises one, which logs its message and hands
+// it to the program's handler (or prints it on stderr).
+//
+// Recurring errors: a call made every frame (CallInfo::per_frame) that
+// fails the same way every frame would bury the user in reports, so a
+// message that such a call has already passed on is only logged, until a
+// console opens successfully (forget_recurring_errors).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "call.h"
+#include "calls.h"
+#include "handles.h"
+
+namespace vtr {
+
+// Raises "<call name>: <detail>"; returns the error value. The handler runs
+// inside: callers raise last, touching no object afterwards.
+uint32_t raise(const CallInfo& call, const std::string& detail);
+
+// Raises and returns 0: `return fail(call, "...");`.
+inline int32_t fail(const CallInfo& call, const std::string& detail) {
+  raise(call, detail);
+  return 0;
+}
+
+// A console opened successfully: recurring messages may be passed on again.
+void forget_recurring_errors();
+
+// The live object of table named by handle; nullptr after raising
+// "<argument> <handle>: <why>" for call.
+template <class Table>
+auto* lookup(Table& table, uint32_t handle, const CallInfo& call, Kind kind) {
+  auto* object = table.find(handle);
+  if (!object)
+    raise(call, std::string(kind_name(kind)) + " " + hex(handle) + ": " +
+                    why_not_live(handle, kind));
+  return object;
+}
+
+}  // namespace vtr

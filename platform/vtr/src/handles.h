@@ -1,0 +1,104 @@
+// Typed, checked 32-bit handles and the tables that own what they name.
+//
+// A handle is kind (4 bits) | generation (12 bits) | slot (16 bits, from 1).
+// A freed slot's generation moves on, so an old handle to it goes stale
+// instead of naming whatever lives there next; freed slots are reused
+// oldest first, which keeps a generation from coming round again soon.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vtr {
+
+enum class Kind : uint32_t { console = 1, format = 2, mode = 3, surface = 4, error = 5 };
+
+// "console", "format", ... as messages name them.
+const char* kind_name(Kind kind);
+
+// The kind a handle claims to be, or 0 when its kind bits name none.
+uint32_t handle_kind_bits(uint32_t handle);
+
+// Why handle is not a live object of kind: "no console (0)", "a surface
+// handle, not a console", "no such console (stale or never made)".
+std::string why_not_live(uint32_t handle, Kind kind);
+
+template <class T, Kind K>
+class HandleTable {
+ public:
+  static constexpr uint32_t kMaxSlots = 0xFFFF;
+
+  // Takes object; returns its handle, or 0 when the table is full.
+  uint32_t add(std::unique_ptr<T> object) {
+    uint32_t slot;
+    if (!free_.empty()) {
+      slot = free_.front();
+      free_.pop_front();
+    } else if (slots_.size() < kMaxSlots) {
+      slots_.emplace_back();
+      slot = static_cast<uint32_t>(slots_.size());
+    } else {
+      return 0;
+    }
+    Slot& s = slots_[slot - 1];
+    s.object = std::move(object);
+    return make(slot, s.generation);
+  }
+
+  // The live object handle names, or nullptr.
+  T* find(uint32_t handle) const {
+    const Slot* s = slot_of(handle);
+    return s ? s->object.get() : nullptr;
+  }
+
+  // Destroys the object handle names; false when it is not live. The
+  // object is destroyed after the slot is freed, so that whatever its
+  // destructor does sees the handle as gone.
+  bool remove(uint32_t handle) {
+    Slot* s = slot_of(handle);
+    if (!s) return false;
+    std::unique_ptr<T> dying = std::move(s->object);
+    s->generation = (s->generation + 1) & 0xFFF;
+    free_.push_back(handle & 0xFFFF);
+    return true;
+  }
+
+  // Every live handle, in slot order.
+  std::vector<uint32_t> handles() const {
+    std::vector<uint32_t> out;
+    for (uint32_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].object) out.push_back(make(i + 1, slots_[i].generation));
+    return out;
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<T> object;
+    uint32_t generation = 0;
+  };
+
+  static uint32_t make(uint32_t slot, uint32_t generation) {
+    return static_cast<uint32_t>(K) << 28 | generation << 16 | slot;
+  }
+
+  const Slot* slot_of(uint32_t handle) const {
+    if (handle_kind_bits(handle) != static_cast<uint32_t>(K)) return nullptr;
+    uint32_t slot = handle & 0xFFFF;
+    if (slot == 0 || slot > slots_.size()) return nullptr;
+    const Slot& s = slots_[slot - 1];
+    if (!s.object || s.generation != ((handle >> 16) & 0xFFF)) return nullptr;
+    return &s;
+  }
+  Slot* slot_of(uint32_t handle) {
+    return const_cast<Slot*>(std::as_const(*this).slot_of(handle));
+  }
+
+  std::vector<Slot> slots_;
+  std::deque<uint32_t> free_;
+};
+
+}  // namespace vtr

@@ -1,0 +1,36 @@
+// A console's options: the texts vtr_console_option takes, parsed into the
+// settings they stand for.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "display/display.h"
+
+namespace vtr {
+
+struct Options {
+  bool fullscreen = false;
+  int32_t width = 320, height = 200;
+  int32_t bits = 0;  // 0: a console opened with a format takes that format
+  bool resizable = false;
+  display::PresentPath windowed_path = display::PresentPath::secondary;
+  display::PresentPath fullscreen_path = display::PresentPath::secondary;
+  bool centred = false;
+  bool vsync = true;
+  display::Placement placement = display::Placement::top_left;
+  display::Cursor cursor = display::Cursor::automatic;
+  int32_t frequency = 0;  // 0: the display's current rate
+  bool key_buffering = true;
+  bool blocking = false;
+};
+
+// Applies one option text to options (logging goes to the log at once).
+// false: nothing changed and why says what is wrong with the text.
+bool apply_option(Options& options, const char* text, std::string& why);
+
+// The request that opens a console of that size and layout with options.
+display::OpenRequest open_request(const Options& options, const char* title, int32_t width,
+                                  int32_t height, const PixelLayout& layout);
+
+}  // namespace vtr

@@ -1,0 +1,182 @@
+#include "x11_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <thread>
+
+bool eventually(const std::function<bool()>& test, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!test()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {}
+
+X11Probe::~X11Probe() {
+  if (display_) XCloseDisplay(display_);
+}
+
+ScreenRect X11Probe::screen() const {
+  const int screen = DefaultScreen(display_);
+  return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+bool X11Probe::has_pid(Window window, unsigned long pid) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display_, window, atom("_NET_WM_PID"), 0, 1, False,
+                                        XA_CARDINAL, &type, &format, &items, &after,
+                                        &data) == Success &&
+                     data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
+  if (data) XFree(data);
+  return found;
+}
+
+void X11Probe::collect(Window parent, const std::function<bool(Window)>& test,
+                       std::vector<Window>& found) const {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, parent, &root, &up, &children, &count)) return;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    if (test(children[i])) found.push_back(children[i]);
+    else collect(children[i], test, found);
+  }
+  if (children) XFree(children);
+}
+
+std::vector<Window> X11Probe::windows() const {
+  std::vector<Window> found;
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XSync(display_, False);
+  collect(DefaultRootWindow(display_), [&](Window w) { return has_pid(w, pid); }, found);
+  return found;
+}
+
+Window X11Probe::wait_for_window() const {
+  Window window = 0;
+  eventually([&] {
+    const std::vector<Window> found = windows();
+    window = found.empty() ? 0 : found.back();
+    return window != 0;
+  });
+  return window;
+}
+
+Window X11Probe::wait_for_titled(const std::string& wanted) const {
+  std::vector<Window> found;
+  eventually([&] {
+    XSync(display_, False);
+    collect(DefaultRootWindow(display_), [&](Window w) { return title(w) == wanted; }, found);
+    return !found.empty();
+  });
+  return found.empty() ? 0 : found.front();
+}
+
+std::string X11Probe::title(Window window) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 1024, False,
+                         atom("UTF8_STRING"), &type, &format, &items, &after, &data) == Success &&
+      data)
+    text.assign(reinterpret_cast<char*>(data), items);
+  if (data) XFree(data);
+  return text;
+}
+
+ScreenRect X11Probe::geometry(Window window) const {
+  XSync(display_, False);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+bool X11Probe::fullscreen(Window window) const {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
+                         &format, &items, &after, &data) == Success &&
+      data) {
+    const Atom wanted = atom("_NET_WM_STATE_FULLSCREEN");
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == wanted;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+std::vector<uint32_t> X11Probe::pixels(const ScreenRect& rect) const {
+  XSync(display_, False);
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), rect.x, rect.y, rect.width,
+                            rect.height, AllPlanes, ZPixmap);
+  std::vector<uint32_t> out;
+  if (!image) return out;
+  out.reserve(static_cast<size_t>(rect.width) * rect.height);
+  for (int y = 0; y < rect.height; ++y)
+    for (int x = 0; x < rect.width; ++x)
+      out.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+  XDestroyImage(image);
+  return out;
+}
+
+bool X11Probe::resizable(Window window) const {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied)) return true;
+  const bool bounded = (hints.flags & PMinSize) && (hints.flags & PMaxSize);
+  return !(bounded && hints.min_width == hints.max_width && hints.min_height == hints.max_height);
+}
+
+void X11Probe::request_close(Window window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = atom("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(atom("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+bool X11Probe::type_key(Window window, const std::string& key) const {
+  const std::string command = "xdotool windowactivate --sync " + std::to_string(window) +
+                              " key " + key + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+void X11Probe::resize(Window window, int width, int height) const {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+void X11Probe::minimise(Window window) const {
+  XIconifyWindow(display_, window, DefaultScreen(display_));
+  XSync(display_, False);
+}
+
+void X11Probe::restore(Window window) const {
+  XMapRaised(display_, window);
+  XSync(display_, False);
+}

@@ -1,0 +1,192 @@
+#include "Unit_Vistrel.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+// The bound operations; each member's type is that of its operation.
+struct Operations {
+  uint32_t (*ConsoleCreate)();
+  int32_t (*ConsoleDestroy)(uint32_t);
+  int32_t (*ConsoleOption)(uint32_t, const char*);
+  uint32_t (*ConsoleMode)(uint32_t, int32_t);
+  int32_t (*ConsoleOpenFormat)(uint32_t, const char*, uint32_t, int32_t);
+  int32_t (*ConsoleOpenMode)(uint32_t, const char*, uint32_t, int32_t);
+  int32_t (*ConsoleClose)(uint32_t);
+  int32_t (*ConsoleUpdate)(uint32_t);
+  int32_t (*ConsoleKey)(uint32_t);
+  int32_t (*ConsoleWidth)(uint32_t);
+  int32_t (*ConsoleHeight)(uint32_t);
+  void (*ErrorReport)(uint32_t);
+  void (*SetErrorHandler)(TErrorHandler);
+  uint32_t (*FormatCreateDirect)(int32_t, uint32_t, uint32_t, uint32_t, uint32_t);
+  int32_t (*FormatDestroy)(uint32_t);
+  int32_t (*FormatBits)(uint32_t);
+  int32_t (*ModeValid)(uint32_t);
+  int32_t (*ModeWidth)(uint32_t);
+  int32_t (*ModeHeight)(uint32_t);
+  uint32_t (*ModeFormat)(uint32_t);
+  uint32_t (*SurfaceCreate)(int32_t, int32_t, uint32_t);
+  int32_t (*SurfaceDestroy)(uint32_t);
+  int32_t (*SurfaceCopy)(uint32_t, uint32_t);
+  void* (*SurfaceLock)(uint32_t);
+  int32_t (*SurfaceUnlock)(uint32_t);
+  int32_t (*SurfaceWidth)(uint32_t);
+  int32_t (*SurfaceHeight)(uint32_t);
+};
+
+Operations bound{};
+
+// Stores a looked-up address into one member, as that member's type.
+template <auto Member>
+void store(Operations& operations, void* function) {
+  using Function = std::remove_reference_t<decltype(operations.*Member)>;
+  operations.*Member = reinterpret_cast<Function>(function);
+}
+
+struct Ordinal {
+  int32_t number;
+  const char* name;
+  void (*store)(Operations&, void*);
+};
+
+const Ordinal kOrdinals[] = {
+    {30, "ConsoleCreate", store<&Operations::ConsoleCreate>},
+    {31, "ConsoleDestroy", store<&Operations::ConsoleDestroy>},
+    {33, "ConsoleOption", store<&Operations::ConsoleOption>},
+    {34, "ConsoleMode", store<&Operations::ConsoleMode>},
+    {36, "ConsoleOpenFormat", store<&Operations::ConsoleOpenFormat>},
+    {38, "ConsoleOpenMode", store<&Operations::ConsoleOpenMode>},
+    {39, "ConsoleClose", store<&Operations::ConsoleClose>},
+    {42, "ConsoleUpdate", store<&Operations::ConsoleUpdate>},
+    {44, "ConsoleKey", store<&Operations::ConsoleKey>},
+    {60, "ConsoleWidth", store<&Operations::ConsoleWidth>},
+    {61, "ConsoleHeight", store<&Operations::ConsoleHeight>},
+    {89, "ErrorReport", store<&Operations::ErrorReport>},
+    {93, "SetErrorHandler", store<&Operations::SetErrorHandler>},
+    {96, "FormatCreateDirect", store<&Operations::FormatCreateDirect>},
+    {97, "FormatDestroy", store<&Operations::FormatDestroy>},
+    {102, "FormatBits", store<&Operations::FormatBits>},
+    {119, "ModeValid", store<&Operations::ModeValid>},
+    {120, "ModeWidth", store<&Operations::ModeWidth>},
+    {121, "ModeHeight", store<&Operations::ModeHeight>},
+    {122, "ModeFormat", store<&Operations::ModeFormat>},
+    {134, "SurfaceCreate", store<&Operations::SurfaceCreate>},
+    {135, "SurfaceDestroy", store<&Operations::SurfaceDestroy>},
+    {136, "SurfaceCopy", store<&Operations::SurfaceCopy>},
+    {138, "SurfaceLock", store<&Operations::SurfaceLock>},
+    {139, "SurfaceUnlock", store<&Operations::SurfaceUnlock>},
+    {150, "SurfaceWidth", store<&Operations::SurfaceWidth>},
+    {151, "SurfaceHeight", store<&Operations::SurfaceHeight>},
+};
+
+struct CloseLibrary {
+  void operator()(void* library) const { dlclose(library); }
+};
+
+// Binds once, before main: the program cannot run without the toolkit.
+const bool kBound = [] {
+  std::string error;
+  if (!VistrelBind("libvtr.so.1", error)) {
+    std::fprintf(stderr, "VTRSetupTest: %s\n", error.c_str());
+    std::exit(EXIT_FAILURE);
+  }
+  return true;
+}();
+
+// dlopen searches the RUNPATH of the object that calls it, and a
+// sanitizer's runtime, which stands in for dlopen, is that object then: so
+// when the plain search fails, try each folder the program's own libraries
+// are searched in (LD_LIBRARY_PATH, its RUNPATH, the system's).
+// On failure, error says why the plain search failed.
+void* load(const char* library, std::string& error) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (handle) return handle;
+  error = dlerror();
+  if (std::strchr(library, '/')) return nullptr;
+  std::unique_ptr<void, CloseLibrary> program(dlopen(nullptr, RTLD_NOW));
+  Dl_serinfo size;
+  if (program && dlinfo(program.get(), RTLD_DI_SERINFOSIZE, &size) == 0) {
+    std::vector<unsigned char> buffer(size.dls_size);
+    auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *paths = size;
+    if (dlinfo(program.get(), RTLD_DI_SERINFO, paths) == 0) {
+      for (unsigned i = 0; i < paths->dls_cnt && !handle; ++i) {
+        std::string path = std::string(paths->dls_serpath[i].dls_name) + "/" + library;
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      }
+    }
+  }
+  return handle;
+}
+
+}  // namespace
+
+bool VistrelBind(const char* library, std::string& error) {
+  std::string why;
+  std::unique_ptr<void, CloseLibrary> handle(load(library, why));
+  if (!handle) {
+    error = std::string("cannot load the pixel toolkit ") + library + ": " + why;
+    return false;
+  }
+  using Lookup = void* (*)(int32_t);
+  auto lookup = reinterpret_cast<Lookup>(dlsym(handle.get(), "vtr_ordinal"));
+  if (!lookup) {
+    error = std::string("the pixel toolkit ") + library + " has no ordinal table (vtr_ordinal)";
+    return false;
+  }
+  Operations operations{};
+  for (const Ordinal& o : kOrdinals) {
+    void* function = lookup(o.number);
+    if (!function) {
+      error = std::string("the pixel toolkit ") + library + " has no ordinal " +
+              std::to_string(o.number) + " (" + o.name + ")";
+      return false;
+    }
+    o.store(operations, function);
+  }
+  bound = operations;
+  handle.release();  // the toolkit stays loaded for the program's life
+  return true;
+}
+
+uint32_t ConsoleCreate() { return bound.ConsoleCreate(); }
+int32_t ConsoleDestroy(uint32_t c) { return bound.ConsoleDestroy(c); }
+int32_t ConsoleOption(uint32_t c, const char* o) { return bound.ConsoleOption(c, o); }
+uint32_t ConsoleMode(uint32_t c, int32_t i) { return bound.ConsoleMode(c, i); }
+int32_t ConsoleOpenFormat(uint32_t c, const char* t, uint32_t f, int32_t flags) {
+  return bound.ConsoleOpenFormat(c, t, f, flags);
+}
+int32_t ConsoleOpenMode(uint32_t c, const char* t, uint32_t m, int32_t flags) {
+  return bound.ConsoleOpenMode(c, t, m, flags);
+}
+int32_t ConsoleClose(uint32_t c) { return bound.ConsoleClose(c); }
+int32_t ConsoleUpdate(uint32_t c) { return bound.ConsoleUpdate(c); }
+int32_t ConsoleKey(uint32_t c) { return bound.ConsoleKey(c); }
+int32_t ConsoleWidth(uint32_t c) { return bound.ConsoleWidth(c); }
+int32_t ConsoleHeight(uint32_t c) { return bound.ConsoleHeight(c); }
+void ErrorReport(uint32_t e) { bound.ErrorReport(e); }
+void SetErrorHandler(TErrorHandler h) { bound.SetErrorHandler(h); }
+uint32_t FormatCreateDirect(int32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return bound.FormatCreateDirect(bits, r, g, b, a);
+}
+int32_t FormatDestroy(uint32_t f) { return bound.FormatDestroy(f); }
+int32_t FormatBits(uint32_t f) { return bound.FormatBits(f); }
+int32_t ModeValid(uint32_t m) { return bound.ModeValid(m); }
+int32_t ModeWidth(uint32_t m) { return bound.ModeWidth(m); }
+int32_t ModeHeight(uint32_t m) { return bound.ModeHeight(m); }
+uint32_t ModeFormat(uint32_t m) { return bound.ModeFormat(m); }
+uint32_t SurfaceCreate(int32_t w, int32_t h, uint32_t f) { return bound.SurfaceCreate(w, h, f); }
+int32_t SurfaceDestroy(uint32_t s) { return bound.SurfaceDestroy(s); }
+int32_t SurfaceCopy(uint32_t s, uint32_t c) { return bound.SurfaceCopy(s, c); }
+uint32_t* SurfaceLock(uint32_t s) { return static_cast<uint32_t*>(bound.SurfaceLock(s)); }
+int32_t SurfaceUnlock(uint32_t s) { return bound.SurfaceUnlock(s); }
+int32_t SurfaceWidth(uint32_t s) { return bound.SurfaceWidth(s); }
+int32_t SurfaceHeight(uint32_t s) { return bound.SurfaceHeight(s); }
