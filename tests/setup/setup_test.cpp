@@ -272,6 +272,10 @@ class Program {
     int status = 0;
     const bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
     if (!ended) return -1;
+    // The next test on the display starts once the window manager has let
+    // go of this program's windows.
+    const std::string pid = " " + std::to_string(pid_) + " ";
+    Eventually([&] { return Output("wmctrl -l -p").find(pid) == std::string::npos; });
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
