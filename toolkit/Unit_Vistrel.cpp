@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -99,12 +101,39 @@ const bool kBound = [] {
   return true;
 }();
 
+// dlopen searches the RUNPATH of the object that calls it, and a
+// sanitizer's runtime, which stands in for dlopen, is that object then: so
+// when the plain search fails, try each folder the program's own libraries
+// are searched in (LD_LIBRARY_PATH, its RUNPATH, the system's).
+// On failure, error says why the plain search failed.
+void* load(const char* library, std::string& error) {
+  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (handle) return handle;
+  error = dlerror();
+  if (std::strchr(library, '/')) return nullptr;
+  std::unique_ptr<void, CloseLibrary> program(dlopen(nullptr, RTLD_NOW));
+  Dl_serinfo size;
+  if (program && dlinfo(program.get(), RTLD_DI_SERINFOSIZE, &size) == 0) {
+    std::vector<unsigned char> buffer(size.dls_size);
+    auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
+    *paths = size;
+    if (dlinfo(program.get(), RTLD_DI_SERINFO, paths) == 0) {
+      for (unsigned i = 0; i < paths->dls_cnt && !handle; ++i) {
+        std::string path = std::string(paths->dls_serpath[i].dls_name) + "/" + library;
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      }
+    }
+  }
+  return handle;
+}
+
 }  // namespace
 
 bool VistrelBind(const char* library, std::string& error) {
-  std::unique_ptr<void, CloseLibrary> handle(dlopen(library, RTLD_NOW | RTLD_LOCAL));
+  std::string why;
+  std::unique_ptr<void, CloseLibrary> handle(load(library, why));
   if (!handle) {
-    error = std::string("cannot load the pixel toolkit ") + library + ": " + dlerror();
+    error = std::string("cannot load the pixel toolkit ") + library + ": " + why;
     return false;
   }
   using Lookup = void* (*)(int32_t);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "look.h"
 
@@ -31,6 +32,10 @@ TControl::TControl(Fl_Widget& widget, TComponent* owner, TWinControl* parent, bo
     parent_->Adopt(*this);
   }
   TControl::ApplyFont();
+}
+
+TControl::~TControl() {
+  if (parent_) std::erase(parent_->controls_, this);
 }
 
 int TControl::Left() const { return widget_.x() - (parent_ ? parent_->ClientArea().x : 0); }
@@ -109,6 +114,10 @@ TWinControl::TWinControl(Fl_Group& group, TComponent* owner, TWinControl* parent
   // Children do not scale with their parent; they keep their place and
   // size unless aligned.
   group_.resizable(nullptr);
+}
+
+TWinControl::~TWinControl() {
+  for (TControl* child : controls_) child->parent_ = nullptr;
 }
 
 TWinControl::Area TWinControl::ClientArea() const {

@@ -26,10 +26,13 @@ void CloseBox(Fl_Widget* window, void*) {
 TForm::TForm() : Fl_Double_Window(320, 240), TWinControl(*this, nullptr, nullptr) {
   callback(CloseBox);
   color(FlColor(color_));
-  // Resizable, with no lower limit beyond one pixel: the aligned controls
-  // follow the client area.
-  size_range(1, 1);
+  KeepResizable();
 }
+
+// The user may resize a form; its aligned controls follow the client area.
+// FLTK fixes a window's size whenever the program resizes a window that has
+// no resizable child, so this follows every such resize.
+void TForm::KeepResizable() { size_range(1, 1); }
 
 std::string TForm::Caption() const { return label() ? label() : ""; }
 
@@ -55,6 +58,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     throw std::invalid_argument("a form is smaller than its frame");
   }
   resize(left + kFrame, top + kCaptionBar, client_width, client_height);
+  KeepResizable();
 }
 
 void TForm::resize(int x, int y, int width, int height) {

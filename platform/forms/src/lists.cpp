@@ -41,6 +41,9 @@ void TStrings::Clear() { list_.clear(); }
 
 TListBox::TListBox(TComponent* owner, TWinControl* parent)
     : Fl_Hold_Browser(0, 0, 0, 0), TControl(*this, owner, parent), Items(*this) {
+  // FLTK draws a list without a box type in a sunken box; naming it lets
+  // others measure the frame.
+  box(FL_DOWN_BOX);
   TListBox::ApplyFont();
 }
 

@@ -75,9 +75,10 @@ typedef uint32_t vtr_error;
  *
  * Error values stay valid for the last 256 errors; older ones are stale.
  *
- * Log: while logging is on, each call writes one line (its name as the
- * ordinal table gives it, its arguments and its result) and each error its
- * message, flushed at once:
+ * Log: while logging is on, each call writes one line as it returns (its
+ * name as the ordinal table gives it, its arguments and its result), so an
+ * error's line comes before the line of the call that raised it; lines are
+ * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
  * ------------------------------------------------------------------------- */

@@ -22,17 +22,16 @@ struct Avx2 {
   static Reg set(uint32_t c) { return _mm256_set1_epi32(static_cast<int>(c)); }
   static Reg and_(Reg a, Reg b) { return _mm256_and_si256(a, b); }
   static Reg or_(Reg a, Reg b) { return _mm256_or_si256(a, b); }
-  static Reg mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
+  static Reg mulhi16(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
+  static Reg madd16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm256_srli_epi16(a, N); }
-  template <int N> static Reg srli32(Reg a) { return _mm256_srli_epi32(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm256_slli_epi32(a, N); }
   // The packs work within each 128-bit half; the permute puts the four
-  // 64-bit pieces back in pixel order.
+  // 64-bit pieces back in pixel order. Lanes hold 0..0xFFFF, which the
+  // unsigned pack keeps whole.
   static Reg narrow16(Reg a, Reg b) {
-    Reg packed = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16),
-                                    _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16));
-    return _mm256_permute4x64_epi64(packed, 0xD8);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
   }
   static Reg narrow8(Reg a, Reg b) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);

@@ -1,7 +1,7 @@
 // The fast conversions from 0x00RRGGBB, one pixel at a time: the portable
 // routines, and the tails of the vector ones. The constants compute the
 // rounding of convert.h exactly for every 8-bit value v (checked for all
-// 256), in 16 bits so that vector code can use 16-bit lanes:
+// 256):
 //   5 bits (v * 249 + 1014) >> 11     6 bits (v * 253 + 505) >> 10
 //   3 bits (v * 225 + 4060) >> 13     2 bits (v * 96 + 4128) >> 13
 //

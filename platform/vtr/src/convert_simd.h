@@ -2,13 +2,21 @@
 // V (SSE2 or AVX2) that supplies:
 //   lanes                   pixels per register
 //   load(p), set(c)         V::Reg from 32-bit pixels / every 32-bit lane = c
-//   and_, or_, mullo16, add16, srli16<n>, srli32<n>, slli32<n>
+//   and_, or_, add16, srli16<n>, slli32<n>
+//   mulhi16(a, b)           (a * b) >> 16 in unsigned 16-bit lanes
+//   madd16(a, b)            a.lo * b.lo + a.hi * b.hi into each 32-bit lane
 //   narrow16(a, b)          the low 16 bits of each 32-bit lane, a then b
 //   narrow8(a, b)           the low 8 bits of each 16-bit lane, a then b
 //   store(p, r)             one register's bytes
 // A file includes it after choosing its instruction set, with V local to
-// that file. The rounding constants are those of convert_rows.h; where two
-// channels share a register, each 16-bit lane gets its own multiplier.
+// that file.
+//
+// Each channel of 8 bits goes to m bits as ((v + c) * a) >> 16, which gives
+// the rounding of convert.h exactly for every v (checked for all 256):
+//   5 bits c 4, a 7973    6 bits c 2, a 16193
+//   3 bits c 18, a 1802   2 bits c 42, a 773
+// Blue and red share a register, one per 16-bit lane, each with its own
+// constants; a multiply-add then joins the two lanes at their places.
 #pragma once
 
 #include <cstdint>
@@ -18,50 +26,59 @@
 namespace vtr::simd {
 namespace {
 
+// Two 16-bit constants, for the low and the high lane of each pixel.
+constexpr uint32_t pair(uint32_t low, uint32_t high) { return high << 16 | low; }
+
 template <class V>
-typename V::Reg scale16(typename V::Reg v, uint32_t mul, uint32_t add) {
-  return V::add16(V::mullo16(v, V::set(mul)), V::set(add));
+typename V::Reg scale(typename V::Reg v, uint32_t c, uint32_t a) {
+  return V::mulhi16(V::add16(v, V::set(c)), V::set(a));
 }
 
-// Lanes [blue, red] and [green, 0] of each pixel.
+// Lanes [blue, red] of each pixel.
 template <class V>
 typename V::Reg blue_red(typename V::Reg p) { return V::and_(p, V::set(0x00FF00FF)); }
+
+// Lanes [green, top byte]; a high multiplier of 0 clears the top byte.
 template <class V>
-typename V::Reg green(typename V::Reg p) { return V::and_(V::template srli32<8>(p), V::set(0xFF)); }
+typename V::Reg green(typename V::Reg p, uint32_t c, uint32_t a) {
+  return scale<V>(V::template srli16<8>(p), c, pair(a, 0));
+}
 
 template <class V>
 typename V::Reg pixels_565(typename V::Reg p) {
-  auto rb = V::template srli16<11>(scale16<V>(blue_red<V>(p), 249 * 0x10001, 1014 * 0x10001));
-  auto g = V::template srli16<10>(scale16<V>(green<V>(p), 253, 505));
-  return V::or_(V::or_(V::and_(rb, V::set(0x1F)), V::template srli32<5>(rb)),
-                V::template slli32<5>(g));
+  auto rb = scale<V>(blue_red<V>(p), pair(4, 4), pair(7973, 7973));
+  auto g = green<V>(p, 2, 16193);
+  return V::or_(V::madd16(rb, V::set(pair(1, 1 << 11))), V::template slli32<5>(g));
 }
 
 template <class V>
 typename V::Reg pixels_555(typename V::Reg p) {
-  auto rb = V::template srli16<11>(scale16<V>(blue_red<V>(p), 249 * 0x10001, 1014 * 0x10001));
-  auto g = V::template srli16<11>(scale16<V>(green<V>(p), 249, 1014));
-  return V::or_(V::or_(V::and_(rb, V::set(0x1F)), V::template srli32<6>(rb)),
-                V::template slli32<5>(g));
+  auto rb = scale<V>(blue_red<V>(p), pair(4, 4), pair(7973, 7973));
+  auto g = green<V>(p, 4, 7973);
+  return V::or_(V::madd16(rb, V::set(pair(1, 1 << 10))), V::template slli32<5>(g));
 }
 
 template <class V>
 typename V::Reg pixels_332(typename V::Reg p) {
-  // Blue to 2 bits in the low lane, red to 3 in the high one, one shift.
-  auto rb = V::template srli16<13>(scale16<V>(blue_red<V>(p), 225 << 16 | 96, 4060u << 16 | 4128));
-  auto g = V::template srli16<13>(scale16<V>(green<V>(p), 225, 4060));
-  return V::or_(V::or_(V::and_(rb, V::set(0x3)), V::template srli32<11>(rb)),
-                V::template slli32<2>(g));
+  auto rb = scale<V>(blue_red<V>(p), pair(42, 18), pair(773, 1802));
+  auto g = green<V>(p, 18, 1802);
+  return V::or_(V::madd16(rb, V::set(pair(1, 1 << 5))), V::template slli32<2>(g));
 }
 
 template <class V, typename V::Reg (*Pixels)(typename V::Reg), RowConverter Tail>
 void row_16(const void* from, void* to, int32_t width) {
   const uint32_t* s = static_cast<const uint32_t*>(from);
   uint8_t* d = static_cast<uint8_t*>(to);
-  constexpr int32_t step = 2 * V::lanes;
+  constexpr int32_t n = V::lanes;
   int32_t x = 0;
-  for (; x + step <= width; x += step)
-    V::store(d + 2 * x, V::narrow16(Pixels(V::load(s + x)), Pixels(V::load(s + x + V::lanes))));
+  for (; x + 4 * n <= width; x += 4 * n) {
+    auto a = Pixels(V::load(s + x)), b = Pixels(V::load(s + x + n));
+    auto c = Pixels(V::load(s + x + 2 * n)), e = Pixels(V::load(s + x + 3 * n));
+    V::store(d + 2 * x, V::narrow16(a, b));
+    V::store(d + 2 * (x + 2 * n), V::narrow16(c, e));
+  }
+  for (; x + 2 * n <= width; x += 2 * n)
+    V::store(d + 2 * x, V::narrow16(Pixels(V::load(s + x)), Pixels(V::load(s + x + n))));
   Tail(s + x, d + 2 * x, width - x);
 }
 

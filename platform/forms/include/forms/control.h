@@ -19,6 +19,8 @@ class TWinControl;
 // exactly as long as the form. Create controls with new and keep the pointer.
 class TControl : public TComponent {
  public:
+  // Deleting a control takes it out of its parent.
+  ~TControl() override;
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
@@ -90,6 +92,9 @@ class TWinControl : public TControl {
   };
 
   TWinControl(Fl_Group& group, TComponent* owner, TWinControl* parent, bool is_page = false);
+  // FLTK deletes the children after this part of the control is gone, so
+  // they are told first that they have no parent to leave.
+  ~TWinControl() override;
 
   // The client area in FLTK's window coordinates: the whole control unless
   // overridden (a window's own origin is 0, 0).

@@ -63,6 +63,7 @@ class TForm : public Fl_Double_Window, public TWinControl {
 
  private:
   Area ClientArea() const override;
+  void KeepResizable();
 
   std::string name_;
   std::string window_class_;  // FLTK keeps a pointer to it while the window is shown

@@ -32,8 +32,10 @@ bool MemoryBackend::start(std::string& error) {
     return true;
   }
   if (std::string(list) == "none") return true;
-  std::istringstream in(list);
-  for (std::string item; std::getline(in, item, ',');) {
+  std::string text = list;
+  for (size_t start = 0, end; start <= text.size(); start = end + 1) {
+    end = std::min(text.find(',', start), text.size());
+    std::string item = text.substr(start, end - start);
     Mode mode;
     if (!parse_mode(item, mode)) {
       error = "VTR_MEMORY_MODES \"" + std::string(list) + "\": \"" + item +
