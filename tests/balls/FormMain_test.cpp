@@ -82,6 +82,13 @@ std::vector<std::uint32_t> Shown(int width, int height) {
   return area;
 }
 
+// The index of the first pixel where two frames differ, -1 when none does
+// (a frame of another size differs at its end).
+long FirstDifference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  const auto [in_a, in_b] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return in_a == a.end() && in_b == b.end() ? -1 : in_a - a.begin();
+}
+
 int Lit(const std::vector<std::uint32_t>& pixels) {
   return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; }));
 }
@@ -127,26 +134,35 @@ bool SeededBetween(std::uint32_t from, std::uint32_t to, const TBallEffect& firs
 }
 
 // Calls `each` with the frame's number, from 1, once a frame from the frame
-// loop's message handling. A run that goes on too long is stopped, so that a
-// failing test cannot hang.
+// loop's message handling. A run that goes on too long, in frames or in time
+// (FLTK runs no check while one runs, so a second loop started inside the
+// first would never meet the hook), is stopped, so that a failing test
+// cannot hang.
 class TFrameHook {
  public:
   explicit TFrameHook(std::function<void(int)> each) : each_(std::move(each)) {
     Fl::add_check(Call, this);
+    Fl::add_timeout(kMaxSeconds, Expire, this);
   }
-  ~TFrameHook() { Fl::remove_check(Call, this); }
+  ~TFrameHook() {
+    Fl::remove_timeout(Expire, this);
+    Fl::remove_check(Call, this);
+  }
   int Frames() const { return frames_; }
 
  private:
   static constexpr int kMaxFrames = 500;
+  static constexpr double kMaxSeconds = 20;
 
   static void Call(void* hook) {
     auto& self = *static_cast<TFrameHook*>(hook);
     self.each_(++self.frames_);
-    if (self.frames_ == kMaxFrames) {
-      ADD_FAILURE() << "the run did not end";
-      FormMain->StopBalls();
-    }
+    if (self.frames_ == kMaxFrames) Expire(hook);
+  }
+
+  static void Expire(void*) {
+    ADD_FAILURE() << "the run did not end";
+    FormMain->StopBalls();
   }
 
   std::function<void(int)> each_;
@@ -208,6 +224,8 @@ class FormMainTest : public testing::Test {
   }
 
   void TearDown() override {
+    ConsoleOption(FormVTRSetup->Console, "default width 320");
+    ConsoleOption(FormVTRSetup->Console, "default height 200");
     FormMain->CheckBoxClear->SetChecked(true);
     FormMain->CheckBoxFade->SetChecked(false);
     FormMain->Hide();
@@ -230,6 +248,16 @@ class FormMainTest : public testing::Test {
     TFrameHook hook(std::move(each));
     FormMain->Show();
     FormMain->RunBalls();
+    return hook.Frames();
+  }
+
+  // A click on Start in the setup window, which opens the console itself (at
+  // the size its options give, 320 x 200 unless set), with `each` called
+  // once a frame. Returns the number of frames run.
+  static int Start(std::function<void(int)> each) {
+    FormVTRSetup->Show();
+    TFrameHook hook(std::move(each));
+    FormVTRSetup->Button1Click(FormVTRSetup->Button1);
     return hook.Frames();
   }
 };
@@ -274,7 +302,7 @@ TEST_P(FramesOnSurface, ShowTheBallsClearAndFadeAsTicked) {
     const TTicks ticks = TicksOfFrame(frame);
     model.Step(ticks.clear, ticks.fade);
     const std::vector<std::uint32_t> shown = Shown(width, height);
-    ASSERT_EQ(shown, model.Shows()) << "frame " << frame;
+    EXPECT_EQ(FirstDifference(shown, model.Shows()), -1) << "frame " << frame;
     if (ticks.fade) {
       const auto last_row = shown.end() - width;
       EXPECT_TRUE(std::all_of(shown.begin(), shown.begin() + width, [](auto p) { return p == 0; }));
@@ -304,6 +332,8 @@ INSTANTIATE_TEST_SUITE_P(, FramesOnSurface,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The ways a run ends, each in the third frame, after that frame was shown.
+// A click on Start that reaches the setup window in the same message
+// handling, once the close box has shown it again, starts nothing.
 struct TEnding {
   const char* name;
   void (*end)();
@@ -323,15 +353,22 @@ const TEnding kEndings[] = {
      },
      false, false},
     {"RunBallsAgain", [] { FormMain->RunBalls(); }, true, true},
+    {"CloseBoxThenStart",
+     [] {
+       CloseBox();
+       FormVTRSetup->Button1Click(FormVTRSetup->Button1);
+     },
+     true, false},
 };
 
 class RunEndedBy : public FormMainTest, public testing::WithParamInterface<TEnding> {};
 
 TEST_P(RunEndedBy, DestroysTheBallsAndTheFaderAfterItsFrame) {
   const TEnding& ending = GetParam();
-  OpenConsole(320, 200);
   std::vector<std::uint32_t> last_shown;
-  const int frames = Run([&](int frame) {
+  std::uint32_t surface = 0;
+  const int frames = Start([&](int frame) {
+    surface = FormVTRSetup->Surface;
     EXPECT_TRUE(FormMain->Visible());
     EXPECT_FALSE(FormVTRSetup->Visible());
     EXPECT_TRUE(FormMain->Running);
@@ -343,10 +380,11 @@ TEST_P(RunEndedBy, DestroysTheBallsAndTheFaderAfterItsFrame) {
   EXPECT_EQ(frames, 3);
   EXPECT_FALSE(FormMain->Running);
   EXPECT_TRUE(RunObjectsGone());
+  EXPECT_EQ(FormVTRSetup->Surface, surface) << "no second Start";
   EXPECT_EQ(FormMain->Visible(), ending.window_shown);
   EXPECT_EQ(FormVTRSetup->Visible(), !ending.window_shown);
   if (ending.console_open) {
-    EXPECT_EQ(Shown(320, 200), last_shown);
+    EXPECT_EQ(FirstDifference(Shown(320, 200), last_shown), -1);
   } else {
     EXPECT_TRUE(Shown(320, 200).empty()) << "the console is closed";
   }
@@ -363,10 +401,13 @@ TEST_F(FormMainTest, EachRunStartsFresh) {
     std::uint32_t started, first_frame;
     TBallEffect first_ball;
   };
-  auto run = [this](int width, int height) {
-    OpenConsole(width, height);
+  auto run = [](int width, int height) {
+    for (const std::string& option :
+         {"default width " + std::to_string(width), "default height " + std::to_string(height)}) {
+      ConsoleOption(FormVTRSetup->Console, option.c_str());
+    }
     TRunSeen seen{MillisecondsNow(), 0, {}};
-    Run([&](int frame) {
+    Start([&](int frame) {
       if (frame == 1) {
         seen.first_frame = MillisecondsNow();
         seen.first_ball = *FormMain->Balls.front();
@@ -420,7 +461,7 @@ TEST_F(FormMainTest, MovesTheBallsWithoutDrawingWhenTheLockFailsMidRun) {
         moved += ball.X != before[i].X || ball.Y != before[i].Y;
       }
       EXPECT_GT(moved, BallCount * 9 / 10);
-      EXPECT_EQ(Shown(320, 200), last_drawn) << "nothing is drawn without pixels";
+      EXPECT_EQ(FirstDifference(Shown(320, 200), last_drawn), -1) << "nothing is drawn without pixels";
       PressKey();
     }
   });
@@ -485,23 +526,26 @@ TEST_F(FormMainTest, TwoHundredRunsKeepMemoryFlat) {
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// Painting a window allocates (fonts, the off-screen buffer), so the windows
-// are shown and painted before the run: what is left to count is the loop's
-// own work.
+// Painting a window allocates (fonts, the off-screen buffer), and so does
+// whatever a window manager asks of a shown window, so the frames are counted
+// with both windows hidden: what is left is the loop's own work, the
+// toolkit's copy and update, and message handling with nothing to handle.
 TEST_F(FormMainTest, FramesAllocateNothing) {
   OpenConsole(320, 200);
   FormMain->CheckBoxFade->SetChecked(true);
-  FormVTRSetup->Show();
-  FormMain->Show();
-  for (int i = 0; i < 20; ++i) Fl::wait(0.01);
+  FormVTRSetup->Hide();
+  FormMain->Hide();
+  for (int i = 0; i < 10; ++i) Fl::wait(0.01);
   std::size_t at_third_frame = 0;
-  Run([&](int frame) {
+  const TFrameHook hook([&](int frame) {
     if (frame == 3) at_third_frame = allocations;
     if (frame == 30) {
       EXPECT_EQ(allocations, at_third_frame);
       PressKey();
     }
   });
+  FormMain->RunBalls();
+  EXPECT_EQ(hook.Frames(), 30);
 }
 
 }  // namespace
