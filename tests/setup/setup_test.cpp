@@ -236,6 +236,10 @@ class Program {
   void Keys(const std::string& keys) const { Shell("xdotool key " + keys); }
   void Type(const std::string& text) const { Shell("xdotool type '" + text + "'"); }
   void CloseBox(const std::string& window) const { Shell("wmctrl -i -c " + window); }
+  // Presses Return in a message box, which takes its OK button.
+  void Dismiss(const std::string& box) const {
+    Shell("xdotool windowactivate --sync " + box + " key Return");
+  }
 
   Lines Log() const { return SplitLines(ReadFile(log_path_)); }
   std::string Errors() const { return ReadFile(err_path_); }
@@ -430,45 +434,43 @@ TEST_F(SetupWindow, StartSendsTheTickedOptionsWithTheEditsCurrentTexts) {
   program.StartAndEndRun();
   program.ExitWithStatusZero();
 
+  // The calls that make, configure, open and release things, in order.
+  const char* const kLifecycle[] = {"ConsoleOption(", "FormatCreateDirect(", "FormatDestroy(",
+                                    "ConsoleOpen",    "ConsoleWidth(",       "ConsoleHeight(",
+                                    "SurfaceCreate(", "SurfaceDestroy(",     "ConsoleDestroy(",
+                                    "error"};
   const Lines log = program.Log();
-  const std::string console = Result(log.at(1));
-  Lines start;  // the lines of the Starts, and of the end
+  Lines calls;
   for (const std::string& line : log) {
-    const bool of_start = line.rfind("Format", 0) == 0 || line.rfind("ConsoleOption", 0) == 0 ||
-                          line.rfind("ConsoleOpen", 0) == 0 || line.rfind("ConsoleWidth", 0) == 0 ||
-                          line.rfind("ConsoleHeight", 0) == 0 || line.rfind("SurfaceCreate", 0) == 0 ||
-                          line.rfind("SurfaceDestroy", 0) == 0 || line.rfind("ConsoleDestroy", 0) == 0 ||
-                          line.rfind("error", 0) == 0;
-    if (of_start && line.rfind("FormatBits", 0) != 0) start.push_back(line);
+    for (const char* call : kLifecycle) {
+      if (line.rfind(call, 0) == 0) calls.push_back(line);
+    }
   }
-  ASSERT_EQ(start.size(), 20u) << ::testing::PrintToString(start);
-  const std::string format1 = Result(start[1]);
-  const std::string surface1 = Result(start[7]);
-  const std::string format2 = Result(start[10]);
-  const std::string surface2 = Result(start[16]);
-  const Lines expected = {
-      "ConsoleOption(" + console + ", \"default width 320\") = 1",
-      "FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000) = " + format1,
-      "ConsoleOption(" + console + ", \"windowed output\") = 1",
-      "ConsoleOption(" + console + ", \"default width 1024\") = 1",
-      "ConsoleOpenFormat(" + console + ", \"Corvane example\", " + format1 + ", 0) = 1",
-      "ConsoleWidth(" + console + ") = 1024",
-      "ConsoleHeight(" + console + ") = 200",
-      "SurfaceCreate(1024, 200, " + format1 + ") = " + surface1,
-      "SurfaceDestroy(" + surface1 + ") = 1",
-      "FormatDestroy(" + format1 + ") = 1",
-      "FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000) = " + format2,
-      "ConsoleOption(" + console + ", \"windowed output\") = 1",
-      "ConsoleOption(" + console + ", \"default width 1024\") = 1",
-      "ConsoleOpenFormat(" + console + ", \"Corvane example\", " + format2 + ", 0) = 1",
-      "ConsoleWidth(" + console + ") = 1024",
-      "ConsoleHeight(" + console + ") = 200",
-      "SurfaceCreate(1024, 200, " + format2 + ") = " + surface2,
-      "ConsoleDestroy(" + console + ") = 1",
-      "SurfaceDestroy(" + surface2 + ") = 1",
-      "FormatDestroy(" + format2 + ") = 1",
+  ASSERT_EQ(calls.size(), 20u) << ::testing::PrintToString(calls);
+  const std::string console = Result(log.at(1));
+  const std::string format1 = Result(calls[1]), surface1 = Result(calls[7]);
+  const std::string format2 = Result(calls[10]), surface2 = Result(calls[16]);
+  // One Start: its format, the ticked options, the open, the surface.
+  const auto start = [&](const std::string& format, const std::string& surface) {
+    return Lines{
+        "FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0x00000000) = " + format,
+        "ConsoleOption(" + console + ", \"windowed output\") = 1",
+        "ConsoleOption(" + console + ", \"default width 1024\") = 1",
+        "ConsoleOpenFormat(" + console + ", \"Corvane example\", " + format + ", 0) = 1",
+        "ConsoleWidth(" + console + ") = 1024",
+        "ConsoleHeight(" + console + ") = 200",
+        "SurfaceCreate(1024, 200, " + format + ") = " + surface,
+    };
   };
-  EXPECT_EQ(start, expected);
+  const Lines releases1 = {"SurfaceDestroy(" + surface1 + ") = 1",
+                           "FormatDestroy(" + format1 + ") = 1"};
+  const Lines end = {"ConsoleDestroy(" + console + ") = 1", "SurfaceDestroy(" + surface2 + ") = 1",
+                     "FormatDestroy(" + format2 + ") = 1"};
+  Lines expected = {"ConsoleOption(" + console + ", \"default width 320\") = 1"};
+  for (const Lines& part : {start(format1, surface1), releases1, start(format2, surface2), end}) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  }
+  EXPECT_EQ(calls, expected);
 }
 
 // An emptied edit sends the option and one space; the toolkit refuses it and
@@ -495,7 +497,7 @@ TEST_F(SetupWindow, AnEmptyEditsErrorReachesTheHandlerAndTheProgramGoesOn) {
   EXPECT_EQ(log.end()[-1].rfind("ErrorReport(0x5", 0), 0u) << log.end()[-1];
   EXPECT_NE(program.Errors().find(error), std::string::npos) << program.Errors();
 
-  program.Keys("Return");
+  program.Dismiss(box);
   const std::string animation = program.WaitForWindow("Corvane Vistrel Tester");
   ASSERT_FALSE(animation.empty());
   EXPECT_TRUE(program.WaitForLog("ConsoleOpenFormat\\(.*\\) = 1"));
@@ -507,6 +509,31 @@ TEST_F(SetupWindow, AnEmptyEditsErrorReachesTheHandlerAndTheProgramGoesOn) {
   program.ExitWithStatusZero();
 }
 
+// A console that the toolkit could not create is 0: the user hears of it
+// through the handler's box, the window comes up all the same, and nothing
+// is sent to console 0.
+TEST_F(SetupWindow, WithoutAConsoleATickSendsNothing) {
+  Program program({"VTR_MEMORY_MODES=bad"});  // the memory display cannot start
+  // ConsoleCreate fails, and so does asking console 0 for its first mode.
+  for (size_t reports = 1; reports <= 2; ++reports) {
+    const std::string box = program.WaitForWindow("VTRSetupTest");
+    ASSERT_FALSE(box.empty()) << program.Errors();
+    ASSERT_TRUE(Eventually([&] { return Calls(program.Log(), "ErrorReport").size() == reports; }));
+    program.Dismiss(box);
+  }
+  ASSERT_FALSE(program.Setup().empty()) << program.Errors();
+  program.Click(layout::kOptionsTab);
+  program.Click(layout::OptionBox(layout::kDefaultWidthOption));
+  const Point blank = layout::EditBlank(layout::kEditDefaultWidth);
+  EXPECT_TRUE(Eventually([&] { return Screenshot(program.Setup()).At(blank) == kWhite; }));
+  program.ExitWithStatusZero();
+
+  const Lines log = program.Log();
+  EXPECT_EQ(Calls(log, "ConsoleCreate"), Lines{"ConsoleCreate() = 0x00000000"});
+  EXPECT_TRUE(Calls(log, "ConsoleOption").empty());
+  EXPECT_TRUE(Calls(log, "ConsoleDestroy").empty());
+}
+
 // What Start opens: the selected mode, or the program's format when no mode
 // is selected; the surface takes the console's size in the program's format.
 struct OpenCase {
@@ -516,6 +543,8 @@ struct OpenCase {
   int opened_mode;    // the mode expected to open, -1 for the format
   int width, height;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* out) { *out << c.name; }
 
 const OpenCase kOpenCases[] = {
     {"NoModeSelectedOpensWithTheFormat", "1280x1024x32", -1, -1, 320, 200},
@@ -567,6 +596,8 @@ struct EndCase {
   const char* name;
   bool close_box;
 };
+
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class Ending : public SetupWindow, public ::testing::WithParamInterface<EndCase> {};
 
