@@ -35,7 +35,9 @@ TControl::TControl(Fl_Widget& widget, TComponent* owner, TWinControl* parent, bo
 }
 
 TControl::~TControl() {
-  if (parent_) std::erase(parent_->controls_, this);
+  if (!parent_) return;
+  std::erase(parent_->controls_, this);
+  parent_->group_.redraw();  // over the pixels the control leaves
 }
 
 int TControl::Left() const { return widget_.x() - (parent_ ? parent_->ClientArea().x : 0); }

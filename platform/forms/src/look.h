@@ -7,8 +7,8 @@
 
 namespace forms {
 
-// Registers the faces that Face returns and sets FLTK's colours to the
-// layer's; before the first window is drawn.
+// Registers the faces that Face returns and sets FLTK's default label size
+// and colours to the layer's; before the first window is drawn.
 void SetUpLook();
 
 Fl_Font Face(const TFont& font);
