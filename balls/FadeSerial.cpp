@@ -1,0 +1,39 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "FadePasses.h"
+
+namespace {
+
+std::uint32_t Channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+// floor(s / 4) - 1, clamped at 0, is max(s - 4, 0) / 4. Computed without a
+// branch, which random pixels would mispredict half the time.
+std::uint32_t FadedByte(std::uint32_t sum) {
+  const std::int32_t less = static_cast<std::int32_t>(sum) - 4;
+  return static_cast<std::uint32_t>(less & ~(less >> 31)) >> 2;
+}
+
+}  // namespace
+
+void FadeSpanSerial(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t begin, std::ptrdiff_t end) {
+  // The left neighbour's bytes are kept apart from one pixel to the next, so
+  // that the chain through them is only an add and the clamp.
+  const std::uint32_t left = pixels[begin - 1];
+  std::uint32_t left0 = Channel(left, 0), left1 = Channel(left, 8), left2 = Channel(left, 16);
+  for (std::ptrdiff_t i = begin; i < end; ++i) {
+    // Read from the frame every time: in a frame one pixel wide the pixel
+    // above is the left one, just written.
+    const std::uint32_t above = pixels[i - width];
+    const std::uint32_t right = pixels[i + 1];
+    const std::uint32_t below = pixels[i + width];
+    left0 = FadedByte(Channel(above, 0) + Channel(right, 0) + Channel(below, 0) + left0);
+    left1 = FadedByte(Channel(above, 8) + Channel(right, 8) + Channel(below, 8) + left1);
+    left2 = FadedByte(Channel(above, 16) + Channel(right, 16) + Channel(below, 16) + left2);
+    pixels[i] = left0 | left1 << 8 | left2 << 16 | (below & 0xFF000000u);
+  }
+}
+
+void FadeSerial(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size) {
+  FadeSpanSerial(pixels, width, width, size - width);
+}

@@ -1,0 +1,184 @@
+// The fade pass at four frame sizes, on random frames and on frames of the
+// running animation (1000 balls, "clear" and "fade" on), in ns per covered
+// pixel: every pass this CPU can run, the plain reference pass and a memcpy
+// of the same frame, all in one run. A table of the ratios follows the
+// usual listing.
+//
+//   build/bench/fade_bench [--benchmark_min_time=1]
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FadePasses.h"
+#include "FadeReference.h"
+#include "TestFrames.h"
+#include "Unit_TBallEffect.h"
+
+namespace {
+
+struct Shape {
+  std::int32_t width, height;
+};
+const Shape kShapes[] = {{320, 200}, {640, 480}, {1920, 1080}, {3840, 2160}};
+const char* const kContents[] = {"random", "animation"};
+
+std::int64_t Covered(const Shape& s) { return std::int64_t{s.width} * (s.height - 2); }
+
+void Reference(std::uint32_t* pixels, std::int32_t width, std::int32_t size) { ReferenceFade(pixels, width, size); }
+
+FadeFunction Fastest() {
+  return [](std::uint32_t* p, std::int32_t w, std::int32_t s) { ChosenFadePass().run(p, w, s); };
+}
+
+// The state a fade meets in one frame, and what makes the next frame: random
+// frames are restored from a copy, animation frames go on with the balls.
+class Scene {
+ public:
+  Scene(const Shape& shape, bool animation) : frame_(shape.width, shape.height), animation_(animation) {
+    if (animation_) {
+      RunAnimation(frame_, 100, 1, Fastest());
+      balls_.resize(1000);
+      rtl::SetRandomSeed(2);
+      for (TBallEffect& b : balls_) {
+        b.Width = shape.width;
+        b.Height = shape.height;
+        b.Reset();
+      }
+    } else {
+      FillRandom(frame_.view(), 1);
+    }
+    pristine_ = frame_.copy();
+  }
+
+  GuardedFrame& frame() { return frame_; }
+
+  void NextFrame() {
+    if (!animation_) {
+      std::memcpy(frame_.pixels(), pristine_.data(), pristine_.size() * sizeof(std::uint32_t));
+      return;
+    }
+    for (TBallEffect& b : balls_) {
+      b.Pixels = frame_.pixels();
+      b.Erase();
+    }
+    for (TBallEffect& b : balls_) b.Move();
+    std::fill_n(frame_.pixels(), frame_.width(), 0u);
+    std::fill_n(frame_.pixels() + std::ptrdiff_t{frame_.height() - 1} * frame_.width(), frame_.width(), 0u);
+  }
+
+ private:
+  GuardedFrame frame_;
+  bool animation_;
+  std::vector<TBallEffect> balls_;
+  std::vector<std::uint32_t> pristine_;
+};
+
+void SetPerPixel(benchmark::State& state, const Shape& shape) {
+  state.counters["ns/px"] = benchmark::Counter(static_cast<double>(Covered(shape)),
+                                               benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
+}
+
+void BenchFade(benchmark::State& state, Shape shape, bool animation, FadeFunction fade) {
+  Scene scene(shape, animation);
+  for (auto _ : state) {
+    scene.NextFrame();
+    const auto start = std::chrono::steady_clock::now();
+    fade(scene.frame().pixels(), shape.width, scene.frame().size());
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  SetPerPixel(state, shape);
+}
+
+void BenchMemcpy(benchmark::State& state, Shape shape, bool animation) {
+  Scene scene(shape, animation);
+  std::vector<std::uint32_t> target(static_cast<std::size_t>(scene.frame().size()));
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::memcpy(target.data(), scene.frame().pixels(), target.size() * sizeof(std::uint32_t));
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  SetPerPixel(state, shape);
+}
+
+std::string Key(const Shape& s, const char* content) {
+  return std::to_string(s.width) + "x" + std::to_string(s.height) + "/" + content;
+}
+
+// Collects ns per covered pixel of every run and prints the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      // Names are fade/<shape>/<content>/<variant>.
+      const std::string name = run.run_name.function_name;
+      const auto variant_at = name.rfind('/');
+      const std::string frame = name.substr(5, variant_at - 5);
+      if (nsPerPixel_.find(frame) == nsPerPixel_.end()) frames_.push_back(frame);
+      nsPerPixel_[frame][name.substr(variant_at + 1)] = run.counters.at("ns/px").value * 1e9;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%-22s %-10s %9s %10s %16s\n", "frame", "pass", "ns/px", "x memcpy", "reference / pass");
+    for (const std::string& frame : frames_) {
+      const auto& variants = nsPerPixel_.at(frame);
+      const auto memcpy_ns = variants.find("memcpy"), reference_ns = variants.find("reference");
+      for (const auto& [variant, ns] : variants) {
+        std::printf("%-22s %-10s %9.3f", frame.c_str(), variant.c_str(), ns);
+        if (memcpy_ns != variants.end()) std::printf(" %10.2f", ns / memcpy_ns->second);
+        if (reference_ns != variants.end()) std::printf(" %16.1f", reference_ns->second / ns);
+        std::printf("\n");
+      }
+    }
+  }
+
+ private:
+  std::vector<std::string> frames_;  // in the order they ran
+  std::map<std::string, std::map<std::string, double>> nsPerPixel_;
+};
+
+void RegisterAll() {
+  for (const Shape& shape : kShapes) {
+    for (const char* content : kContents) {
+      const bool animation = std::string(content) == "animation";
+      const std::string prefix = "fade/" + Key(shape, content) + "/";
+      benchmark::RegisterBenchmark((prefix + "memcpy").c_str(), BenchMemcpy, shape, animation)->UseManualTime();
+      benchmark::RegisterBenchmark((prefix + "reference").c_str(), BenchFade, shape, animation, FadeFunction(Reference))
+          ->UseManualTime();
+      for (const FadePass& pass : AvailableFadePasses()) {
+        const FadePassFunction run = pass.run;
+        benchmark::RegisterBenchmark((prefix + pass.name).c_str(), BenchFade, shape, animation,
+                                     FadeFunction([run](std::uint32_t* p, std::int32_t w, std::int32_t s) { run(p, w, s); }))
+            ->UseManualTime();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterAll();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::printf("chosen at run time: %s\n", ChosenFadePass().name);
+  return 0;
+}
