@@ -95,7 +95,7 @@ class Forms : public ::testing::Test {
 
 // --- Forms: place, size, class ----------------------------------------------
 
-TEST_F(Forms, FormShowsAtItsDesignedPlaceWithTheClientSizeItsControlsNeed) {
+TEST_F(Forms, FormShowsItsClientAreaWhereAndAsLargeAsItsDesignedFrameLeavesIt) {
   struct Case {
     int left, top, width, height;
     desk::Frame client;
@@ -169,10 +169,7 @@ TEST_F(Forms, PanelsAlignedToTheTopStackInCreationOrderAndFollowTheWindowsWidth)
 
   desk::Run("xdotool windowsize " + std::to_string(fl_xid(form)) + " 600 555");
   ASSERT_TRUE(desk::PumpUntil([&] { return form->ClientWidth() == 600; }));
-  for (TControl* panel : {static_cast<TControl*>(top), static_cast<TControl*>(middle),
-                          static_cast<TControl*>(bottom)}) {
-    EXPECT_EQ(panel->Width(), 600);
-  }
+  for (TPanel* panel : {top, middle, bottom}) EXPECT_EQ(panel->Width(), 600);
   EXPECT_EQ(pages->Width(), 600);
   EXPECT_EQ(bottom->Top(), 513);
 }

@@ -83,11 +83,7 @@ void TEdit::SetMaxLength(int length) {
   maximum_size(length == 0 ? INT_MAX : length);
 }
 
-void TEdit::ApplyFont() {
-  textfont(Face(Font()));
-  textsize(Size(Font()));
-  textcolor(FlColor(Font().Color));
-}
+void TEdit::ApplyFont() { SetTextFont(*this, Font()); }
 
 TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent)
     : Fl_Check_Button(0, 0, 0, 0), TControl(*this, owner, parent) {}

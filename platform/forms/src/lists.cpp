@@ -59,6 +59,7 @@ void TListBox::SetItemIndex(int index) {
   }
   CheckIndex(index, Items.Count());
   select_only(item_at(index + 1));
+  if (!displayed(index + 1)) middleline(index + 1);
 }
 
 bool TListBox::MouseOverLines() const {
@@ -88,11 +89,7 @@ int TListBox::handle(int event) {
 // them; FLTK's own spacing would make a laid-out list need a scroll bar.
 int TListBox::item_height(void*) const { return textsize() + 2; }
 
-void TListBox::ApplyFont() {
-  textfont(Face(Font()));
-  textsize(Size(Font()));
-  textcolor(FlColor(Font().Color));
-}
+void TListBox::ApplyFont() { SetTextFont(*this, Font()); }
 
 TCheckListBox::TCheckListBox(TComponent* owner, TWinControl* parent) : TListBox(owner, parent) {}
 

@@ -15,4 +15,12 @@ Fl_Font Face(const TFont& font);
 Fl_Fontsize Size(const TFont& font);
 Fl_Color FlColor(TColor color);
 
+// Sets the font of a widget that draws text of its own (an input, a list).
+template <class Widget>
+void SetTextFont(Widget& widget, const TFont& font) {
+  widget.textfont(Face(font));
+  widget.textsize(Size(font));
+  widget.textcolor(FlColor(font.Color));
+}
+
 }  // namespace forms
