@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "../setup/UnitFormVTRSetup.h"
+#include "UnitFormVTRSetup.h"
 #include "Unit_Vistrel.h"
 #include "rtl/checked.h"
 #include "rtl/random.h"

@@ -76,7 +76,7 @@ TEST(Tfader, FadesEachByteOnItsOwn) {
   const Case cases[] = {
       {"all four 255 give 254", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFEFEFE},
       {"a sum of 3 or less gives 0", 0x00010203, 0x00010000, 0x00000100, 0x00000000, 0xFFFFFFFF, 0x00000000},
-      {"a sum of 4 to 7 gives 0, 8 gives 1", 0x00040702, 0x00000001, 0x00000000, 0x00000005, 0, 0x00000100 >> 8 | 0x00000000},
+      {"sums of 4 and 7 give 0, 8 gives 1", 0x00040702, 0x00000001, 0x00000000, 0x00000005, 0, 0x00000001},
       {"bytes do not carry into each other", 0x00FF00FF, 0x00FF00FF, 0x00FF00FF, 0x00FF00FF, 0, 0x00FE00FE},
       {"byte 3 from below, not from the others", 0x11000000, 0x22000000, 0x33000000, 0x44000000, 0x55000000, 0x44000000},
   };

@@ -51,6 +51,16 @@ class Forms : public ::testing::Test {
     Application->Initialize();
   }
 
+  // A box that a test does not expect fails it instead of waiting forever.
+  void TearDown() override {
+    for (const desk::Dialog& box : answerer.dialogs) {
+      ADD_FAILURE() << "unexpected message box: " << (box.texts.empty() ? "" : box.texts[0]);
+    }
+  }
+
+  // The boxes seen so far, which the test then expects.
+  std::vector<desk::Dialog> TakeDialogs() { return std::exchange(answerer.dialogs, {}); }
+
   // Shows the form and waits until the window manager has put it on screen.
   static void ShowManaged(TForm& form) {
     form.Show();
@@ -80,11 +90,12 @@ class Forms : public ::testing::Test {
   }
 
   std::unique_ptr<TApplication> application;
+  desk::DialogAnswerer answerer;
 };
 
 // --- Forms: place, size, class ----------------------------------------------
 
-TEST_F(Forms, FormShowsAtItsDesignedPlaceWithTheClientSizeItsControlsNeed) {
+TEST_F(Forms, FormShowsItsClientAreaWhereAndAsLargeAsItsDesignedFrameLeavesIt) {
   struct Case {
     int left, top, width, height;
     desk::Frame client;
@@ -158,10 +169,7 @@ TEST_F(Forms, PanelsAlignedToTheTopStackInCreationOrderAndFollowTheWindowsWidth)
 
   desk::Run("xdotool windowsize " + std::to_string(fl_xid(form)) + " 600 555");
   ASSERT_TRUE(desk::PumpUntil([&] { return form->ClientWidth() == 600; }));
-  for (TControl* panel : {static_cast<TControl*>(top), static_cast<TControl*>(middle),
-                          static_cast<TControl*>(bottom)}) {
-    EXPECT_EQ(panel->Width(), 600);
-  }
+  for (TPanel* panel : {top, middle, bottom}) EXPECT_EQ(panel->Width(), 600);
   EXPECT_EQ(pages->Width(), 600);
   EXPECT_EQ(bottom->Top(), 513);
 }
@@ -209,6 +217,31 @@ TEST_F(Forms, ListBoxShowsItsLinesExactlyAsWritten) {
   EXPECT_EQ(list->Items.Count(), 0);
 }
 
+TEST_F(Forms, ListShowsScrollBarsOnlyWhenItsLinesOverflowIt) {
+  struct Case {
+    int lines;
+    const char* text;
+    bool vertical, horizontal;
+  };
+  // 29 lines of 13 pixels fill all but 12 of the 389 inside the frame.
+  const Case cases[] = {
+      {29, "windowed primary secondary", false, false},
+      {31, "fixed window", true, false},
+      {3, "a line far too long to fit the width of this list", false, true},
+  };
+  TFormDesk* form = NewDesk();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    TCheckListBox* list = new TCheckListBox(form, form);
+    list->SetBounds(8, 8, 169, 393);
+    for (int line = 0; line < c.lines; ++line) list->Items.Add(c.text);
+    desk::Settle();
+    EXPECT_EQ(list->scrollbar.visible() != 0, c.vertical);
+    EXPECT_EQ(list->hscrollbar.visible() != 0, c.horizontal);
+    delete list;
+  }
+}
+
 // --- Check list boxes -------------------------------------------------------
 
 TEST_F(Forms, CheckListBoxRaisesItsEventOnlyWhenTheUserTogglesATick) {
@@ -249,7 +282,8 @@ TEST_F(Forms, CheckListBoxRaisesItsEventOnlyWhenTheUserTogglesATick) {
     std::vector<Seen> events;
     list->OnClickCheck = [&](TObject* sender) {
       EXPECT_EQ(sender, list);
-      events.push_back({list->ItemIndex(), list->Checked(list->ItemIndex())});
+      const int index = list->ItemIndex();
+      events.push_back({index, index >= 0 && list->Checked(index)});
     };
     list->SetItemIndex(c.selected_before);
     if (c.ticked_before >= 0) list->SetChecked(c.ticked_before, true);
@@ -555,7 +589,6 @@ TEST_F(Forms, ClosingASecondaryFormRunsOnCloseAndHidesItUnlessTheHandlerKeepsIt)
   Application->CreateForm(main);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    desk::DialogAnswerer answerer;
     TForm* form = nullptr;
     Application->CreateForm(form);
     form->SetBounds(150, 150, 308, 227);
@@ -579,7 +612,7 @@ TEST_F(Forms, ClosingASecondaryFormRunsOnCloseAndHidesItUnlessTheHandlerKeepsIt)
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(form->Visible(), c.visible_after);
     EXPECT_FALSE(Application->Terminated());
-    EXPECT_EQ(answerer.dialogs.size(), c.throws ? 1u : 0u);
+    EXPECT_EQ(TakeDialogs().size(), c.throws ? 1u : 0u);
     form->Hide();
   }
 }
@@ -650,6 +683,30 @@ TEST_F(Forms, EscapeClosesNoWindow) {
   EXPECT_FALSE(Application->Terminated());
 }
 
+TEST_F(Forms, ShowRunsOnShowWhenTheFormIsHiddenAndBringsItBackInPlace) {
+  TForm* main = nullptr;
+  Application->CreateForm(main);
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(150, 150, 308, 227);
+  std::vector<TObject*> shows;
+  form->OnShow = [&](TObject* sender) {
+    EXPECT_FALSE(form->Visible());
+    shows.push_back(sender);
+  };
+  ShowManaged(*form);
+  form->Show();
+  EXPECT_EQ(shows, std::vector<TObject*>{form});
+
+  form->Hide();
+  desk::Settle();
+  EXPECT_FALSE(form->Visible());
+  ShowManaged(*form);
+  EXPECT_EQ(shows.size(), 2u);
+  EXPECT_EQ(desk::ClientFrame(*form).x, 154);
+  EXPECT_EQ(desk::ClientFrame(*form).y, 173);
+}
+
 // --- Errors and messages ----------------------------------------------------
 
 TEST_F(Forms, ExceptionInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
@@ -676,11 +733,11 @@ TEST_F(Forms, ExceptionInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
       ++finished;
     };
     desk::Settle();
-    desk::DialogAnswerer answerer;
     desk::ClickCenter(*button);
     ASSERT_TRUE(desk::PumpUntil([&] { return !answerer.dialogs.empty() && !ModalShown(); }));
 
-    const desk::Dialog& box = answerer.dialogs.front();
+    const std::vector<desk::Dialog> boxes = TakeDialogs();
+    const desk::Dialog& box = boxes.front();
     EXPECT_EQ(box.title, Application->Title());
     EXPECT_EQ(box.texts, std::vector<std::string>{c.shown});
     EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
@@ -688,7 +745,7 @@ TEST_F(Forms, ExceptionInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
     EXPECT_EQ(finished, 0);
     Mark(*form);
     EXPECT_TRUE(form->Visible());
-    EXPECT_EQ(answerer.dialogs.size(), 1u);
+    EXPECT_EQ(boxes.size(), 1u);
     form->Hide();
   }
 }
@@ -696,11 +753,11 @@ TEST_F(Forms, ExceptionInAClickHandlerShowsTheErrorBoxAndTheProgramGoesOn) {
 TEST_F(Forms, ShowMessageBlocksUntilOkIsClicked) {
   TFormDesk* form = NewDesk();
   (void)form;
-  desk::DialogAnswerer answerer;
   // A '%' in the text is text, not a format.
   ShowMessage("please shutdown vtr: 100% %s %d");
-  ASSERT_EQ(answerer.dialogs.size(), 1u);
-  const desk::Dialog& box = answerer.dialogs.front();
+  const std::vector<desk::Dialog> boxes = TakeDialogs();
+  ASSERT_EQ(boxes.size(), 1u);
+  const desk::Dialog& box = boxes.front();
   EXPECT_EQ(box.title, Application->Title());
   EXPECT_EQ(box.texts, std::vector<std::string>{"please shutdown vtr: 100% %s %d"});
   EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
@@ -714,13 +771,13 @@ TEST_F(Forms, ExceptionInOnCreateIsShownAndTheFormIsStillMade) {
       OnCreate = [](TObject*) { throw std::runtime_error("cannot make it"); };
     }
   };
-  desk::DialogAnswerer answerer;
   TFormFailing* form = nullptr;
   Application->CreateForm(form);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(Application->MainForm(), form);
-  ASSERT_EQ(answerer.dialogs.size(), 1u);
-  EXPECT_EQ(answerer.dialogs.front().texts, std::vector<std::string>{"cannot make it"});
+  const std::vector<desk::Dialog> boxes = TakeDialogs();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes.front().texts, std::vector<std::string>{"cannot make it"});
 }
 
 // --- Bad input --------------------------------------------------------------

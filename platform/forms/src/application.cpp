@@ -51,7 +51,7 @@ void TApplication::AddForm(std::unique_ptr<TForm> form) {
 }
 
 void TApplication::Run() {
-  if (forms_.empty()) return;
+  if (forms_.empty() || terminated_) return;
   MainForm()->Show();
   while (!terminated_) Fl::wait();
 }

@@ -1,7 +1,5 @@
 #include "forms/control.h"
 
-#include <FL/Fl_Window.H>
-
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -35,7 +33,10 @@ TControl::TControl(Fl_Widget& widget, TComponent* owner, TWinControl* parent, bo
 }
 
 TControl::~TControl() {
-  if (parent_) std::erase(parent_->controls_, this);
+  if (!parent_) return;
+  std::erase(parent_->controls_, this);
+  if (align_ != alNone) parent_->Realign();
+  parent_->group_.redraw();  // over the pixels the control leaves
 }
 
 int TControl::Left() const { return widget_.x() - (parent_ ? parent_->ClientArea().x : 0); }
@@ -145,6 +146,7 @@ void TWinControl::Realign() {
 
 void TWinControl::FontChanged(const TFont& font) {
   TControl::FontChanged(font);
+  Realign();  // a page control's tabs grow with its font
   for (TControl* child : controls_) {
     if (child->parent_font_) child->FontChanged(font);
   }

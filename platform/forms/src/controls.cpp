@@ -43,7 +43,8 @@ void TGroupBox::draw() {
     draw_box(FL_ENGRAVED_FRAME, x(), frame_top, w(), h() - line / 2, color());
     if (label() && *label()) {
       constexpr int kIndent = 8;
-      const int width = std::min(static_cast<int>(fl_width(label())), w() - 2 * kIndent);
+      // Like the desktop's, the caption may run over the frame's right edge.
+      const int width = std::min(static_cast<int>(fl_width(label())), w() - kIndent);
       fl_color(color());
       fl_rectf(x() + kIndent, y(), width, line);
       fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
@@ -82,11 +83,7 @@ void TEdit::SetMaxLength(int length) {
   maximum_size(length == 0 ? INT_MAX : length);
 }
 
-void TEdit::ApplyFont() {
-  textfont(Face(Font()));
-  textsize(Size(Font()));
-  textcolor(FlColor(Font().Color));
-}
+void TEdit::ApplyFont() { SetTextFont(*this, Font()); }
 
 TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent)
     : Fl_Check_Button(0, 0, 0, 0), TControl(*this, owner, parent) {}

@@ -11,7 +11,7 @@
 namespace forms {
 namespace {
 
-// The frame that the design's outer sizes include.
+// The frame that a form's designed outer size includes.
 constexpr int kFrame = 4;
 constexpr int kCaptionBar = 23;
 

@@ -44,6 +44,11 @@ TListBox::TListBox(TComponent* owner, TWinControl* parent)
   // FLTK draws a list without a box type in a sunken box; naming it lets
   // others measure the frame.
   box(FL_DOWN_BOX);
+  // FLTK starts with both scroll bars shown and drops one only when the lines
+  // fit in the space the other leaves, so lines that just fit the box would
+  // keep both. They start hidden; the list shows them when it needs them.
+  scrollbar.clear_visible();
+  hscrollbar.clear_visible();
   TListBox::ApplyFont();
 }
 
@@ -54,6 +59,7 @@ void TListBox::SetItemIndex(int index) {
   }
   CheckIndex(index, Items.Count());
   select_only(item_at(index + 1));
+  if (!displayed(index + 1)) middleline(index + 1);
 }
 
 bool TListBox::MouseOverLines() const {
@@ -83,11 +89,7 @@ int TListBox::handle(int event) {
 // them; FLTK's own spacing would make a laid-out list need a scroll bar.
 int TListBox::item_height(void*) const { return textsize() + 2; }
 
-void TListBox::ApplyFont() {
-  textfont(Face(Font()));
-  textsize(Size(Font()));
-  textcolor(FlColor(Font().Color));
-}
+void TListBox::ApplyFont() { SetTextFont(*this, Font()); }
 
 TCheckListBox::TCheckListBox(TComponent* owner, TWinControl* parent) : TListBox(owner, parent) {}
 
@@ -112,7 +114,8 @@ void TCheckListBox::Toggle(void* item) {
   Fire(OnClickCheck, sender);
 }
 
-int TCheckListBox::BoxColumn() const { return item_height(nullptr) + 2; }
+// The box, one pixel either side of it; the line's text brings its own margin.
+int TCheckListBox::BoxColumn() const { return item_height(nullptr); }
 
 int TCheckListBox::handle(int event) {
   switch (event) {
@@ -144,7 +147,7 @@ void TCheckListBox::item_draw(void* item, int x, int y, int width, int height) c
   fl_color(active_r() ? color() : fl_inactive(color()));
   fl_rectf(x, y, column, height);
   const int side = height - 2;
-  const int box_x = x + 2;
+  const int box_x = x + 1;
   const int box_y = y + 1;
   fl_draw_box(FL_DOWN_BOX, box_x, box_y, side, side, FL_BACKGROUND2_COLOR);
   if (IsChecked(item)) {

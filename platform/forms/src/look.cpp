@@ -10,10 +10,12 @@ namespace forms {
 namespace {
 
 // FLTK picks a face's bold and italic forms by adding FL_BOLD and FL_ITALIC
-// to its number, so each family takes four numbers in that order. The
-// prefix letter is how FLTK's Xft fonts name the style.
-constexpr Fl_Font kSans = FL_FREE_FONT;
-constexpr Fl_Font kMono = FL_FREE_FONT + 4;
+// to its number, so each family takes four numbers in that order; the
+// prefix letter is how FLTK's Xft fonts name the style. The families take
+// the place of FLTK's own sans and mono, so that FLTK's dialogs and anything
+// else drawn in its default face match the controls.
+constexpr Fl_Font kSans = FL_HELVETICA;
+constexpr Fl_Font kMono = FL_COURIER;
 
 void RegisterFamily(Fl_Font first, const char* const (&styled_names)[4]) {
   for (int style = 0; style < 4; ++style) Fl::set_font(first + style, styled_names[style]);
@@ -39,6 +41,7 @@ void SetUpLook() {
                          "IDejaVu Sans Condensed", "PDejaVu Sans Condensed"});
   RegisterFamily(kMono, {" DejaVu Sans Mono", "BDejaVu Sans Mono", "IDejaVu Sans Mono",
                          "PDejaVu Sans Mono"});
+  FL_NORMAL_SIZE = Size(TFont{});
   // FLTK shades its 3D frames from the background colour.
   Fl::background(clBtnFace >> 16, (clBtnFace >> 8) & 0xFF, clBtnFace & 0xFF);
   Fl::foreground(clWindowText >> 16, (clWindowText >> 8) & 0xFF, clWindowText & 0xFF);

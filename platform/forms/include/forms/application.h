@@ -41,7 +41,7 @@ class TApplication {
   void CreateForm(Form*& reference);
 
   // Shows the main form and handles messages until the main form is closed.
-  // Returns at once when there is no form.
+  // Returns at once when there is no form or the main form is closed already.
   void Run();
 
   // Handles every pending message and returns as soon as none is left; never

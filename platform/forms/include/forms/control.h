@@ -57,8 +57,6 @@ class TControl : public TComponent {
   // (std::invalid_argument otherwise).
   TControl(Fl_Widget& widget, TComponent* owner, TWinControl* parent, bool is_page = false);
 
-  Fl_Widget& Widget() const { return widget_; }
-
   // Shows Font() in the widget; the base sets the label font. A control that
   // draws its text otherwise overrides this and calls it from its constructor.
   virtual void ApplyFont();

@@ -42,8 +42,8 @@ class TListBox : public Fl_Hold_Browser, public TControl {
 
   // The selected line, -1 when none.
   int ItemIndex() const { return value() - 1; }
-  // -1 clears the selection; an index outside -1..Count()-1 throws
-  // std::out_of_range.
+  // Selects a line and scrolls it into view; -1 clears the selection. An
+  // index outside -1..Count()-1 throws std::out_of_range.
   void SetItemIndex(int index);
 
  protected:
