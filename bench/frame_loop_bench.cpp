@@ -10,7 +10,10 @@
 // a loop written straight on SDL2 that streams the loop's last frame into a
 // texture and presents it without waiting for the retrace, then drains the
 // event queue; for the memory console, whose presenting is a copy into
-// memory, a memcpy of the frame is given as well. Every figure is the median
+// memory, a memcpy of the frame is given as well. The minimal window lies
+// exactly over the console's and is shown only while it is timed, so that
+// each presents to the same visible part of the screen (the server copies
+// only what shows). Every figure is the median
 // of several rounds, the kinds taken in turn within each round, so that the
 // ratios compare times measured side by side. The goal: the loop's frame
 // time at most 1.2 times fade plus the minimal present.
@@ -39,6 +42,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 5;
 constexpr double kLoopSeconds = 0.4;
 constexpr double kReferenceSeconds = 0.3;
+constexpr double kSettleSeconds = 0.05;
 constexpr int kWarmupFrames = 5;
 constexpr double kGoal = 1.2;
 
@@ -135,13 +139,33 @@ double TimeMemcpyPresent(const std::vector<std::uint32_t>& frame) {
   });
 }
 
+constexpr char kConsoleTitle[] = "Corvane example";
+
+// The console's window: the shown SDL window of its title. libvtr and the
+// bench share SDL's state, so its windows are found by their ids.
+SDL_Window* ConsoleWindow() {
+  for (Uint32 id = 1; id < 4096; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    if (window && std::strcmp(SDL_GetWindowTitle(window), kConsoleTitle) == 0 &&
+        (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
+      return window;
+  }
+  return nullptr;
+}
+
 // The shortest present of a frame on SDL2: a window, a renderer without
-// vsync and a streaming texture of the frame's size.
+// vsync and a streaming texture of the frame's size. The window covers the
+// console's window exactly and shows only while it presents.
 class TMinimalSdl2 {
  public:
   explicit TMinimalSdl2(const TSize& size) : size_(size) {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window_ = SDL_CreateWindow("minimal sdl2", 0, 0, size.width, size.height, 0);
+    window_ = SDL_CreateWindow("minimal sdl2", 0, 0, size.width, size.height, SDL_WINDOW_HIDDEN);
+    if (SDL_Window* console = ConsoleWindow()) {
+      SDL_GetWindowPosition(console, &x_, &y_);
+    } else {
+      std::fprintf(stderr, "minimal sdl2: the console's window is not found\n");
+    }
     renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
     texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
                                              SDL_TEXTUREACCESS_STREAMING, size.width, size.height)
@@ -159,18 +183,38 @@ class TMinimalSdl2 {
 
   double TimePresent(const std::vector<std::uint32_t>& frame) {
     if (!texture_) return 0;
-    return TimePerCall(kReferenceSeconds, [&] {
+    Show();
+    const auto present = [&] {
       SDL_UpdateTexture(texture_, nullptr, frame.data(), size_.width * 4);
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
       SDL_RenderPresent(renderer_);
       SDL_Event event;
       while (SDL_PollEvent(&event)) {
       }
-    });
+    };
+    // Untimed presents while the window manager settles the stacking.
+    TimePerCall(kSettleSeconds, present);
+    const double time = TimePerCall(kReferenceSeconds, present);
+    SDL_HideWindow(window_);
+    return time;
   }
 
  private:
+  // Shows the window at the console's place, under the animation window as
+  // the console is; the window manager may put it off by its frame at
+  // first, which one correction undoes.
+  void Show() {
+    SDL_SetWindowPosition(window_, x_, y_);
+    SDL_ShowWindow(window_);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    if (x != x_ || y != y_) SDL_SetWindowPosition(window_, 2 * x_ - x, 2 * y_ - y);
+    FormMain->Show();
+    Fl::flush();
+  }
+
   TSize size_;
+  int x_ = 0, y_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -188,7 +232,7 @@ class TBenchConsole {
                                    "default height " + std::to_string(size.height)};
     for (const std::string& option : options) ConsoleOption(console_, option.c_str());
     format_ = FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-    ConsoleOpenFormat(console_, "Corvane example", format_, 0);
+    ConsoleOpenFormat(console_, kConsoleTitle, format_, 0);
     surface_ = SurfaceCreate(size.width, size.height, format_);
     FormVTRSetup->Console = console_;
     FormVTRSetup->Surface = surface_;
