@@ -212,6 +212,37 @@ TEST_F(Sdl2Console, EachDepthShowsItsOwnPixelsOnBothPaths) {
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
+// Surfaces smaller than the console, in its format or in another, each
+// replace only their own top-left part of what the console shows.
+TEST_F(Sdl2Console, SmallerCopiesReplaceOnlyTheirPartOnBothPaths) {
+  const auto copy_filled = [&](vtr_surface from, int32_t bytes, uint32_t value) {
+    auto* pixels = static_cast<uint8_t*>(vtr_surface_lock(from));
+    ASSERT_NE(pixels, nullptr);
+    const size_t count = static_cast<size_t>(vtr_surface_width(from)) * vtr_surface_height(from);
+    for (size_t i = 0; i < count; ++i) std::memcpy(pixels + i * bytes, &value, bytes);
+    vtr_surface_unlock(from);
+    ASSERT_EQ(vtr_surface_copy(from, console), 1);
+  };
+  for (const char* path : {"windowed primary secondary", "windowed primary direct"}) {
+    SCOPED_TRACE(path);
+    options({path});
+    open(32, 16);
+    const ScreenRect place = probe.geometry(window);
+    const ScreenRect frame{place.x, place.y, 32, 16};
+    EXPECT_TRUE(shows(frame, [](int, int) { return kBlack; })) << "before any copy";
+    draw([](int32_t, int32_t) { return 0xFF0000u; });
+    surfaces.push_back(vtr_surface_create(16, 8, formats.back()));
+    copy_filled(surfaces.back(), 4, 0x0000FF);
+    surfaces.push_back(vtr_surface_create(8, 4, format(16)));
+    copy_filled(surfaces.back(), 2, 0x07E0);
+    EXPECT_TRUE(shows(frame, [](int x, int y) {
+      return x < 8 && y < 4 ? 0x00FF00u : x < 16 && y < 8 ? 0x0000FFu : 0xFF0000u;
+    }));
+    vtr_console_close(console);
+  }
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
 TEST_F(Sdl2Console, KeysTypedIntoTheWindowAreReadInOrder) {
   open(160, 100);
   ASSERT_TRUE(probe.type_key(window, "a Return Escape space BackSpace Tab 5 F1 Left"));

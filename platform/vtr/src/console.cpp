@@ -35,7 +35,22 @@ bool Console::open(const display::OpenRequest& request, std::string& why) {
   height_ = request.height;
   pitch_ = static_cast<int32_t>(pitch);
   layout_ = request.layout;
+  // A backend that keeps the frame starts from the same black frame.
+  backend_->take(whole_frame());
   return true;
+}
+
+display::Frame Console::whole_frame() const {
+  return {frame_.get(), width_, height_, pitch_, layout_};
+}
+
+void Console::copy_in(const ConstImage& from, int32_t width, int32_t height) {
+  // Pixels already in the console's layout go to a backend that keeps the
+  // frame as they are, which saves copying the whole frame once more.
+  if (from.layout == layout_ && backend_->take({from.pixels, width, height, from.pitch, layout_}))
+    return;
+  convert(from, {frame_.get(), pitch_, layout_}, width, height);
+  backend_->take({frame_.get(), width, height, pitch_, layout_});
 }
 
 void Console::close() {
@@ -48,7 +63,7 @@ void Console::close() {
 }
 
 bool Console::update(std::string& why) {
-  bool shown = backend_->present({frame_.get(), width_, height_, pitch_, layout_}, why);
+  bool shown = backend_->present(whole_frame(), why);
   pump();
   // A minimised console is not seen: wait, handling events, until it is
   // restored or a key (the close box too) is pressed.

@@ -1,5 +1,6 @@
-// A console: one backend, its options and modes, the frame buffer that
-// surfaces are copied into, and the keys pressed in it.
+// A console: one backend, its options and modes, the frame that surfaces
+// are copied into (kept by the backend itself when it can), and the keys
+// pressed in it.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,9 @@ class Console final : public display::Events {
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
 
-  // The frame buffer, in the console's layout; only while open.
-  Image frame() { return {frame_.get(), pitch_, layout_}; }
+  // Copies the top-left width x height pixels of from into the frame,
+  // converted to the console's layout; only while open.
+  void copy_in(const ConstImage& from, int32_t width, int32_t height);
 
   // Presents the frame buffer and handles events; with blocking on, waits
   // while the backend is minimised. false: the present failed.
@@ -55,6 +57,8 @@ class Console final : public display::Events {
   void problem(const std::string& message) override;
 
  private:
+  display::Frame whole_frame() const;
+
   std::unique_ptr<display::Backend> backend_;
   std::vector<uint32_t> modes_;
   Options options_;

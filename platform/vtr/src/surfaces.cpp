@@ -68,8 +68,8 @@ VTR_API int32_t vtr_surface_copy(vtr_surface surface, vtr_console console) {
   Console* c = lookup(consoles(), console, info, Kind::console);
   if (!c) return call.returns(0);
   if (!c->is_open()) return call.returns(fail(info, "console " + hex(console) + ": not open"));
-  convert({s->pixels.get(), s->pitch(), s->layout}, c->frame(), std::min(s->width, c->width()),
-          std::min(s->height, c->height()));
+  c->copy_in({s->pixels.get(), s->pitch(), s->layout}, std::min(s->width, c->width()),
+             std::min(s->height, c->height()));
   return call.returns(1);
 }
 

@@ -68,7 +68,13 @@ class Backend {
   // error says why. Fallbacks taken on the way are told to events.problem.
   virtual bool open(const OpenRequest& request, Events& events,
                     std::string& error) = 0;
-  // Shows the frame. false: error says why.
+  // Takes the top-left part.width x part.height pixels of the console's
+  // frame as they are copied in, when the backend keeps the frame itself
+  // (in what it shows from); false when it does not, and present gets the
+  // whole frame instead. A failure to take is told by the next present.
+  virtual bool take(const Frame& /*part*/) { return false; }
+  // Shows the frame; a backend that took the frame reads only its size and
+  // format. false: error says why.
   virtual bool present(const Frame& frame, std::string& error) = 0;
   // Handles pending events without waiting; with wait_ms > 0, waits up to
   // that long for one first.

@@ -3,8 +3,12 @@
 // A console presents either through the window's own surface (the direct
 // path: the frame is written 1:1 into the window's pixels) or through a
 // streaming texture that the renderer can place and scale (the secondary
-// path). Either way each frame is converted once, straight from the
-// console's pixels into SDL's buffer, and nothing is allocated per frame.
+// path). Either way each frame is converted once into SDL's buffer, and
+// nothing is allocated per frame. The window's pixels do not outlive a
+// resize, so the direct path writes the whole frame at each present. The
+// texture keeps the console's frame instead: each copy into the console
+// goes into it as it comes, straight from the program's surface when that
+// is in the console's format, and a present only draws it.
 #include <SDL.h>
 
 #include <algorithm>
@@ -187,6 +191,7 @@ class Sdl2Backend final : public Backend {
   bool has_display() const override { return true; }
   std::vector<Mode> modes() override;
   bool open(const OpenRequest& request, Events& events, std::string& error) override;
+  bool take(const Frame& part) override;
   bool present(const Frame& frame, std::string& error) override;
   void pump(Events& events, int32_t wait_ms) override;
   bool minimised() const override;
@@ -202,6 +207,7 @@ class Sdl2Backend final : public Backend {
   bool create_window(std::string& error);
   bool start_renderer(std::string& error);
   bool start_surface(std::string& error);
+  bool upload(const Frame& part, std::string& error);
   bool present_texture(const Frame& frame, std::string& error);
   bool present_surface(const Frame& frame, std::string& error);
   void link();
@@ -215,6 +221,7 @@ class Sdl2Backend final : public Backend {
   TexturePtr texture_;
   PixelLayout screen_layout_;  // the texture's or the window surface's
   PixelWriter writer_;         // from the console's layout into it
+  std::string take_error_;     // why the last take failed, until a present tells it
   Uint32 window_id_ = 0;
   // The direct path blackens the window surface once each time SDL makes a
   // new one (after a resize), then writes only the frame.
@@ -360,23 +367,42 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
   return direct_ ? present_surface(frame, error) : present_texture(frame, error);
 }
 
-bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
-  SDL_Renderer* renderer = renderer_.get();
+bool Sdl2Backend::take(const Frame& part) {
+  if (!texture_) return false;
+  std::string error;
+  if (!upload(part, error) && take_error_.empty()) take_error_ = error;
+  return true;
+}
+
+bool Sdl2Backend::upload(const Frame& part, std::string& error) {
+  if (part.width <= 0 || part.height <= 0) return true;
   SDL_Texture* texture = texture_.get();
-  if (frame.layout == screen_layout_) {
-    if (SDL_UpdateTexture(texture, nullptr, frame.pixels, frame.pitch) != 0) {
+  const SDL_Rect rect{0, 0, part.width, part.height};
+  if (part.layout == screen_layout_) {
+    if (SDL_UpdateTexture(texture, &rect, part.pixels, part.pitch) != 0) {
       error = sdl_error("the frame cannot be sent to the texture");
       return false;
     }
-  } else {
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
-      error = sdl_error("the console's texture cannot be locked");
-      return false;
-    }
-    writer_.write(frame.pixels, frame.pitch, pixels, pitch, frame.width, frame.height);
-    SDL_UnlockTexture(texture);
+    return true;
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, &rect, &pixels, &pitch) != 0) {
+    error = sdl_error("the console's texture cannot be locked");
+    return false;
+  }
+  writer_.write(part.pixels, part.pitch, pixels, pitch, part.width, part.height);
+  SDL_UnlockTexture(texture);
+  return true;
+}
+
+bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* texture = texture_.get();
+  if (!take_error_.empty()) {
+    error = take_error_;
+    take_error_.clear();
+    return false;
   }
   int out_width = 0, out_height = 0;
   SDL_GetRendererOutputSize(renderer, &out_width, &out_height);
@@ -470,6 +496,7 @@ void Sdl2Backend::close() {
   window_.reset();  // a full screen gives the display its desktop mode back
   window_id_ = 0;
   cleared_ = nullptr;
+  take_error_.clear();
   pending_.clear();
   SDL_ShowCursor(SDL_ENABLE);
 }
