@@ -26,7 +26,10 @@ struct Sse2 {
     return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
                            _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
   }
-  static Reg narrow8(Reg a, Reg b) { return _mm_packus_epi16(a, b); }  // lanes < 256
+  // Lanes below 256 pass the signed pack unchanged.
+  static Reg bytes(Reg a, Reg b, Reg c, Reg d) {
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  }
 };
 
 // 4 pixels -> their 12 bytes at the bottom of the register, 4 zero bytes on
