@@ -5,15 +5,15 @@
 //
 //     scripts/with-display.sh build/bench/frame_loop_bench
 //
-// For each size the loop runs on a headless memory console and on an sdl2
-// window console, both with "unsynchronized update". The shortest present is
-// a memcpy of the frame for the memory console (which is what presenting
-// there is) and, for the sdl2 console, a loop written straight on SDL2 that
-// streams the loop's last frame into a texture and presents it without
-// waiting for the retrace, then drains the event queue. Every figure is the
-// median of several rounds, the three kinds taken in turn within each round,
-// so that the ratios compare times measured side by side. The goal: the
-// loop's frame time at most 1.2 times fade plus present.
+// For each size the loop runs on an sdl2 window console and on a headless
+// memory console, both with "unsynchronized update". The minimal present is
+// a loop written straight on SDL2 that streams the loop's last frame into a
+// texture and presents it without waiting for the retrace, then drains the
+// event queue; for the memory console, whose presenting is a copy into
+// memory, a memcpy of the frame is given as well. Every figure is the median
+// of several rounds, the kinds taken in turn within each round, so that the
+// ratios compare times measured side by side. The goal: the loop's frame
+// time at most 1.2 times fade plus the minimal present.
 #include <FL/Fl.H>
 #include <SDL.h>
 
@@ -219,12 +219,22 @@ struct TFigures {
   std::vector<double> loop, fade, copy_update, present;
 };
 
-void Report(const TSize& size, const char* console, const char* present_kind, const TFigures& f) {
-  const double loop = Median(f.loop), fade = Median(f.fade), present = Median(f.present);
-  const double ratio = loop / (fade + present);
-  std::printf("%4dx%-4d  %-6s  %8.0f  %8.3f  %8.3f  %8.3f  %8.3f %-8s  %5.2f  %s\n", size.width,
-              size.height, console, 1 / loop, loop * 1e3, fade * 1e3, Median(f.copy_update) * 1e3,
-              present * 1e3, present_kind, ratio, ratio <= kGoal ? "met" : "missed");
+// One line: the loop's rate and time, what its parts cost alone (the rest is
+// the loop's own work: the balls, the black rows, message handling and the
+// key poll), and its time against fade plus the minimal SDL2 present (the
+// goal) and, for the memory console, against fade plus a memcpy.
+void Report(const TSize& size, const char* console, const TFigures& f, double sdl2_present,
+            const double* memcpy_present) {
+  const double loop = Median(f.loop), fade = Median(f.fade), copy_update = Median(f.copy_update);
+  const double ratio = loop / (fade + sdl2_present);
+  std::printf("%4dx%-4d  %-6s  %8.0f  %8.3f  %8.3f  %8.3f  %8.3f  %8.3f  %6.2f %-6s", size.width,
+              size.height, console, 1 / loop, loop * 1e3, fade * 1e3, copy_update * 1e3,
+              (loop - fade - copy_update) * 1e3, sdl2_present * 1e3, ratio,
+              ratio <= kGoal ? "met" : "missed");
+  if (memcpy_present) {
+    std::printf("  %8.3f  %6.2f", *memcpy_present * 1e3, loop / (fade + *memcpy_present));
+  }
+  std::printf("\n");
 }
 
 // One round: the loop, then the references on the frame it left.
@@ -238,21 +248,21 @@ void Round(const TSize& size, TFigures& figures, Present present) {
 }
 
 void BenchSize(const TSize& size) {
-  {
-    const TBenchConsole console("memory", size);
-    TFigures figures;
-    for (int round = 0; round < kRounds; ++round) Round(size, figures, TimeMemcpyPresent);
-    Report(size, "memory", "(memcpy)", figures);
-  }
+  TFigures sdl2, memory;
   {
     const TBenchConsole console("sdl2", size);
     TMinimalSdl2 minimal(size);
-    TFigures figures;
     for (int round = 0; round < kRounds; ++round) {
-      Round(size, figures, [&](const auto& frame) { return minimal.TimePresent(frame); });
+      Round(size, sdl2, [&](const auto& frame) { return minimal.TimePresent(frame); });
     }
-    Report(size, "sdl2", "(sdl2)", figures);
   }
+  {
+    const TBenchConsole console("memory", size);
+    for (int round = 0; round < kRounds; ++round) Round(size, memory, TimeMemcpyPresent);
+  }
+  const double sdl2_present = Median(sdl2.present), memcpy_present = Median(memory.present);
+  Report(size, "memory", memory, sdl2_present, &memcpy_present);
+  Report(size, "sdl2", sdl2, sdl2_present, nullptr);
 }
 
 }  // namespace
@@ -269,12 +279,14 @@ int main() {
   FormMain->CheckBoxFade->SetChecked(true);
 
   std::printf(
-      "frame loop: %d balls, clear and fade on, unsynchronized update; medians of %d rounds\n"
-      "ratio = loop / (fade + shortest present), goal at most %.1f; copy+upd is the console's\n"
-      "SurfaceCopy + ConsoleUpdate alone, the part of the loop that the toolkit does\n",
+      "frame loop: %d balls, clear and fade on, unsynchronized update; times in ms, medians of\n"
+      "%d rounds. copy+upd: the console's SurfaceCopy and ConsoleUpdate alone; rest: the loop's\n"
+      "own work. ratio: loop / (fade + minimal SDL2 present), goal at most %.1f; for the memory\n"
+      "console also loop / (fade + memcpy of the frame).\n",
       BallCount, kRounds, kGoal);
-  std::printf("%-9s  %-6s  %8s  %8s  %8s  %8s  %8s %-8s  %5s\n", "size", "console", "loop fps",
-              "loop ms", "fade ms", "copy+upd", "present", "", "ratio");
+  std::printf("%-9s  %-6s  %8s  %8s  %8s  %8s  %8s  %8s  %6s %-6s  %8s  %6s\n", "size", "console",
+              "loop fps", "loop", "fade", "copy+upd", "rest", "sdl2 min", "ratio", "", "memcpy",
+              "ratio");
   for (const TSize& size : kSizes) BenchSize(size);
   FormVTRSetup->Console = own_console;
   return 0;

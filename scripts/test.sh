@@ -11,7 +11,10 @@ for preset in default asan; do
   cmake --build --preset "$preset" --parallel "$jobs"
 done
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# LeakSanitizer (of g++ 12) misreads the dynamic thread-local storage that
+# glibc 2.36 hands out and crashes at exit walking it, in programs that load
+# the GL stack at run time; not tracking __tls_get_addr avoids the walk.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 

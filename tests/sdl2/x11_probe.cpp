@@ -16,10 +16,33 @@ bool eventually(const std::function<bool()>& test, std::chrono::milliseconds tim
   return true;
 }
 
-X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {}
+namespace {
+
+// The probe's connection watches windows that may vanish while it looks
+// (a message box dismissed, a console closed): an X error on it means
+// "gone" and is ignored. Errors on every other connection (SDL's) go on to
+// the handler that was there before.
+Display* probe_display = nullptr;
+XErrorHandler previous_handler = nullptr;
+
+int ignore_probe_errors(Display* display, XErrorEvent* error) {
+  if (display == probe_display) return 0;
+  return previous_handler ? previous_handler(display, error) : 0;
+}
+
+}  // namespace
+
+X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
+  if (!display_) return;
+  probe_display = display_;
+  XErrorHandler previous = XSetErrorHandler(ignore_probe_errors);
+  if (previous != ignore_probe_errors) previous_handler = previous;
+}
 
 X11Probe::~X11Probe() {
-  if (display_) XCloseDisplay(display_);
+  if (!display_) return;
+  XCloseDisplay(display_);
+  if (probe_display == display_) probe_display = nullptr;
 }
 
 ScreenRect X11Probe::screen() const {

@@ -69,6 +69,7 @@ constexpr int kDefaultWidthOption = 3;
 
 Point ModeLine(int index) { return {120, 106 + 15 * index + 7}; }
 Point OptionBox(int index) { return {27, 106 + 13 * index + 6}; }
+Point OptionText(int index) { return {80, 106 + 13 * index + 6}; }
 // The inside of an option's tick box, where the tick is drawn.
 Box OptionTick(int index) { return {24, 106 + 13 * index + 3, 7, 7}; }
 Point EditText(const Box& edit) { return {edit.left + 10, edit.top + 10}; }
@@ -271,6 +272,10 @@ class Program {
     int status = 0;
     const bool ended = Eventually([&] { return waitpid(pid_, &status, WNOHANG) == pid_; });
     if (!ended) return -1;
+    // The next test on the display starts once the window manager has let
+    // go of this program's windows.
+    const std::string pid = " " + std::to_string(pid_) + " ";
+    Eventually([&] { return Output("wmctrl -l -p").find(pid) == std::string::npos; });
     pid_ = 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -402,22 +407,60 @@ TEST_F(SetupWindow, TickingAnOptionSendsItAtOnce) {
   program.ExitWithStatusZero();
 }
 
-TEST_F(SetupWindow, AValueOptionsEditIsEnabledWhileTheUserHasItTicked) {
+// A value option's edit is enabled exactly while the user has the option
+// ticked, by a click in its box or by Space on its selected line: the
+// selected line is the one toggled. Ticking sends the option, unticking
+// sends nothing.
+struct ToggleCase {
+  const char* name;
+  int option;
+  Box edit;
+  const char* sent;
+  bool by_space;  // the line selected by a click on its text, then Space
+};
+
+void PrintTo(const ToggleCase& c, std::ostream* out) { *out << c.name; }
+
+const ToggleCase kToggleCases[] = {
+    {"DefaultWidthByItsBox", 3, layout::kEditDefaultWidth, "default width 320", false},
+    {"DefaultHeightBySpace", 4, layout::kEditDefaultHeight, "default height 200", true},
+    {"FrequencyByItsBox", 22, layout::kEditFrequency, "frequency 10", false},
+};
+
+class ValueOption : public SetupWindow, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(ValueOption, ItsEditIsEnabledWhileTheUserHasItTicked) {
+  const ToggleCase& c = GetParam();
   Program program;
   program.Click(layout::kOptionsTab);
-  const Point box = layout::OptionBox(layout::kDefaultWidthOption);
-  const Point blank = layout::EditBlank(layout::kEditDefaultWidth);
+  const auto toggle = [&] {
+    if (c.by_space) {
+      program.Keys("space");
+    } else {
+      program.Click(layout::OptionBox(c.option));
+    }
+  };
+  const auto edit_enabled = [&](bool enabled) {
+    return Eventually([&] {
+      return (Screenshot(program.Setup()).At(layout::EditBlank(c.edit)) == kWhite) == enabled;
+    });
+  };
+  if (c.by_space) program.Click(layout::OptionText(c.option));
 
-  program.Click(box);
-  EXPECT_TRUE(program.WaitForLog("ConsoleOption\\(0x\\w+, \"default width 320\"\\) = 1"));
-  EXPECT_TRUE(Eventually([&] { return Screenshot(program.Setup()).At(blank) == kWhite; }));
+  toggle();
+  EXPECT_TRUE(program.WaitForLog("ConsoleOption\\(0x\\w+, \"" + std::string(c.sent) + "\"\\) = 1"));
+  EXPECT_TRUE(edit_enabled(true));
 
   const Lines ticked = program.Log();
-  program.Click(box);
-  EXPECT_TRUE(Eventually([&] { return Screenshot(program.Setup()).At(blank) != kWhite; }));
+  toggle();
+  EXPECT_TRUE(edit_enabled(false));
   EXPECT_EQ(program.Log(), ticked) << "unticking sends nothing";
+  EXPECT_EQ(Calls(ticked, "ConsoleOption").size(), 1u) << "selecting a line sends nothing";
   program.ExitWithStatusZero();
 }
+
+INSTANTIATE_TEST_SUITE_P(SetupWindow, ValueOption, ::testing::ValuesIn(kToggleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // At Start every ticked option goes again, in list order, with the edits'
 // texts as they are then; each Start makes a new format and surface of the
