@@ -19,8 +19,9 @@
 // A segment's first left neighbour is known only when the segment before it
 // is done, but the step is monotone and shrinks any range of left values
 // about four times: each lane first runs the last steps of the segment
-// before its own twice, from 0 and from 255 (8 steps, and 16 where 8 are
-// not enough; 8 meet in about 99% of the segments of a random frame). Where
+// before its own twice, from 0 and from 255 (8 steps, then 16 and 64 where
+// fewer are not enough; 8 meet in about 99% of the segments of a random
+// frame, 64 in about 99.9% of those of a random frame faded 30 times). Where
 // the two runs meet in every lane, they meet at the exact value, whatever
 // the true start; where they do not (a flat area where s is 3 modulo 4 keeps
 // two adjacent starts apart forever), the row is done one pixel at a time.
@@ -38,10 +39,12 @@
 namespace {
 
 // Steps each lane runs ahead of its segment, from both extremes: a short
-// warm-up, which meets in most rows, and a long one for the rows where it
-// does not.
+// warm-up, which meets in most rows, a long one for the rows where it does
+// not, and a longer one still for smooth pictures, where 16 steps often do
+// not meet but 64 nearly always do, when the segments are long enough.
 constexpr std::ptrdiff_t kShortWarmUp = 8;
 constexpr std::ptrdiff_t kLongWarmUp = 16;
+constexpr std::ptrdiff_t kLongestWarmUp = 64;
 // Pixels of one segment in one load, and loads in one transpose.
 constexpr std::ptrdiff_t kChunk = 4;
 // Segments shorter than this spend too much of their time warming up.
@@ -155,7 +158,8 @@ bool FadeSegments(std::uint32_t* row, std::ptrdiff_t width, std::ptrdiff_t segme
   // segment kChunk further on.
   const std::ptrdiff_t far = kChunk * segment;
   Vec v;
-  if (!WarmUp<V, kShortWarmUp>(row, width, segment, far, v) && !WarmUp<V, kLongWarmUp>(row, width, segment, far, v))
+  if (!WarmUp<V, kShortWarmUp>(row, width, segment, far, v) && !WarmUp<V, kLongWarmUp>(row, width, segment, far, v) &&
+      !(segment >= kLongestWarmUp && WarmUp<V, kLongestWarmUp>(row, width, segment, far, v)))
     return false;
 
   const std::ptrdiff_t fars[kChunk] = {far, far, far, far};

@@ -267,6 +267,23 @@ TEST(Tfader, EveryPassMatchesTheReferenceWhateverTheFirstRowHolds) {
   }
 }
 
+TEST(Tfader, EveryPassMatchesTheReferenceOnSmoothFrames) {
+  // A random frame faded 30 times is smooth: the starts of many segments
+  // meet only after more than 16 steps, and some never do.
+  for (const FadePass& pass : AvailableFadePasses()) {
+    for (std::int32_t width : {1029, 1920}) {
+      GuardedFrame frame(width, 60);
+      FillRandom(frame.view(), static_cast<std::uint32_t>(width));
+      for (int fade = 0; fade < 30; ++fade) ReferenceFade(frame.pixels(), width, frame.size());
+      auto want = frame.copy();
+      ReferenceFade(want.data(), width, frame.size());
+      pass.run(frame.pixels(), width, frame.size());
+      ASSERT_EQ(frame.copy(), want) << pass.name << " " << width;
+      ASSERT_TRUE(frame.GuardsIntact()) << pass.name << " " << width;
+    }
+  }
+}
+
 TEST(Tfader, FindsByte255InTheFirstThreeBytesOnly) {
   std::vector<std::uint32_t> pixels(9, 0xFFFEFEFEu);
   for (std::ptrdiff_t count = 0; count <= 9; ++count) EXPECT_FALSE(AnyByte255(pixels.data(), count)) << count;
