@@ -23,6 +23,9 @@ namespace {
 struct Avx2 {
   using Vec = __m256i;
   static constexpr int kSegments = 8;
+  // A blend of bytes is one instruction here: byte 3 of the pixel below
+  // rides in the term q instead of being loaded again.
+  static constexpr bool kTopByteInQ = true;
 
   // Two 128-bit broadcasts and a blend: the loads go to the load ports
   // instead of the one shuffle port an insert takes.

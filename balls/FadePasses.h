@@ -29,6 +29,9 @@ void FadeSerial(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size
 // it for what they cannot split. Requires width <= begin < end <= size - width.
 void FadeSpanSerial(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t begin, std::ptrdiff_t end);
 
+// Whether any of bytes 0 to 2 of pixels[0..count - 1] is 255.
+bool AnyByte255(const std::uint32_t* pixels, std::ptrdiff_t count);
+
 #if defined(__x86_64__)
 void FadeSse2(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size);
 void FadeAvx2(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size);

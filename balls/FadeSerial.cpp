@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "FadePasses.h"
 
@@ -36,4 +37,20 @@ void FadeSpanSerial(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t 
 
 void FadeSerial(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size) {
   FadeSpanSerial(pixels, width, width, size - width);
+}
+
+bool AnyByte255(const std::uint32_t* pixels, std::ptrdiff_t count) {
+  // Two pixels at a time: with byte 3 set, a byte of ~word is zero exactly
+  // where the pixel's byte is 255, and the usual test finds a zero byte.
+  std::uint64_t found = 0;
+  std::ptrdiff_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels + i, sizeof word);
+    const std::uint64_t flipped = ~word | 0xFF000000FF000000u;
+    found |= (flipped - 0x0101010101010101u) & ~flipped & 0x8080808080808080u;
+  }
+  for (; i < count; ++i)
+    for (int shift = 0; shift < 24; shift += 8) found |= (pixels[i] >> shift & 0xFFu) == 0xFFu;
+  return found != 0;
 }

@@ -13,6 +13,9 @@ namespace {
 struct Sse2 {
   using Vec = __m128i;
   static constexpr int kSegments = 4;
+  // A blend of bytes takes three instructions here, a second load of the
+  // pixels below only one.
+  static constexpr bool kTopByteInQ = false;
 
   static Vec Load(const std::uint32_t* at, std::ptrdiff_t) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));

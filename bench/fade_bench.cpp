@@ -4,7 +4,9 @@
 // of the same frame, all in one run. A table of the ratios follows the
 // usual listing.
 //
-//   build/bench/fade_bench [--benchmark_min_time=1]
+//   build/bench/fade_bench [--benchmark_min_time=1] [--benchmark_repetitions=5]
+// With repetitions the table takes the median of each, which a machine
+// shared with other work needs: single runs there vary by 20% and more.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,7 +124,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || !(median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1))) continue;
       // Names are fade/<shape>/<content>/<variant>.
       const std::string name = run.run_name.function_name;
       const auto variant_at = name.rfind('/');

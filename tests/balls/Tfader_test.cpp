@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,70 @@ TEST(Tfader, EveryPassMatchesTheReferenceBitForBit) {
           }
         }
       }
+    }
+  }
+}
+
+TEST(Tfader, EveryPassMatchesTheReferenceWhateverTheFirstRowHolds) {
+  // The second row goes through the vector passes only while no byte of the
+  // first row is 255, which would not fit their terms: such bytes, in each
+  // colour and at each end of the row, must send it the plain way. (A run
+  // of them, so that some meet the neighbour sums that overflow.) A first
+  // row whose only 255s are in byte 3 fits.
+  struct Case {
+    const char* name;
+    std::int32_t x;  // first of 16 pixels with the byte at 255; -1: none
+    int byte;
+  };
+  const Case cases[] = {{"none", -1, 0},       {"blue first", 0, 0},  {"green middle", 500, 1},
+                        {"red last", 985, 2},   {"blue last", 985, 0}, {"top byte only", -1, 3}};
+  std::mt19937 random(17);
+  for (const FadePass& pass : AvailableFadePasses()) {
+    for (const Case& c : cases) {
+      GuardedFrame frame(1001, 5);
+      FillRandom(frame.view(), 23);
+      for (std::int32_t x = 0; x < frame.width(); ++x) {
+        // Bytes 0 to 2 below 255, byte 3 anything.
+        std::uint32_t pixel = static_cast<std::uint32_t>(random()) | 0xFF000000u;
+        for (int b = 0; b < 3; ++b)
+          if ((pixel >> (8 * b) & 0xFF) == 0xFF) pixel ^= 1u << (8 * b);
+        frame.at(x, 0) = c.byte == 3 ? pixel : pixel & 0x00FFFFFFu;
+      }
+      for (std::int32_t x = c.x; c.x >= 0 && x < c.x + 16; ++x) frame.at(x, 0) |= 0xFFu << (8 * c.byte);
+      auto want = frame.copy();
+      ReferenceFade(want.data(), frame.width(), frame.size());
+      pass.run(frame.pixels(), frame.width(), frame.size());
+      EXPECT_EQ(frame.copy(), want) << pass.name << " " << c.name;
+    }
+  }
+}
+
+TEST(Tfader, EveryPassMatchesTheReferenceOnSmoothFrames) {
+  // A random frame faded 30 times is smooth: the starts of many segments
+  // meet only after more than 16 steps, and some never do.
+  for (const FadePass& pass : AvailableFadePasses()) {
+    for (std::int32_t width : {1029, 1920}) {
+      GuardedFrame frame(width, 60);
+      FillRandom(frame.view(), static_cast<std::uint32_t>(width));
+      for (int fade = 0; fade < 30; ++fade) ReferenceFade(frame.pixels(), width, frame.size());
+      auto want = frame.copy();
+      ReferenceFade(want.data(), width, frame.size());
+      pass.run(frame.pixels(), width, frame.size());
+      ASSERT_EQ(frame.copy(), want) << pass.name << " " << width;
+      ASSERT_TRUE(frame.GuardsIntact()) << pass.name << " " << width;
+    }
+  }
+}
+
+TEST(Tfader, FindsByte255InTheFirstThreeBytesOnly) {
+  std::vector<std::uint32_t> pixels(9, 0xFFFEFEFEu);
+  for (std::ptrdiff_t count = 0; count <= 9; ++count) EXPECT_FALSE(AnyByte255(pixels.data(), count)) << count;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    for (int b = 0; b < 3; ++b) {
+      std::vector<std::uint32_t> one = pixels;
+      one[i] |= 0xFFu << (8 * b);
+      EXPECT_TRUE(AnyByte255(one.data(), 9)) << "pixel " << i << " byte " << b;
+      EXPECT_FALSE(AnyByte255(one.data(), static_cast<std::ptrdiff_t>(i))) << "pixel " << i << " byte " << b;
     }
   }
 }

@@ -33,8 +33,12 @@ struct Avx2 {
   static Reg narrow16(Reg a, Reg b) {
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
   }
-  static Reg narrow8(Reg a, Reg b) {
-    return _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+  // Both packs stay within the 128-bit halves, which leaves the 32-bit
+  // groups of four pixels in the order 0 2 4 6 1 3 5 7; one permute across
+  // the halves puts them back.
+  static Reg bytes(Reg a, Reg b, Reg c, Reg d) {
+    const Reg packed = _mm256_packus_epi16(_mm256_packus_epi32(a, b), _mm256_packus_epi32(c, d));
+    return _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
   }
 };
 

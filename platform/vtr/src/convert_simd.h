@@ -6,7 +6,8 @@
 //   mulhi16(a, b)           (a * b) >> 16 in unsigned 16-bit lanes
 //   madd16(a, b)            a.lo * b.lo + a.hi * b.hi into each 32-bit lane
 //   narrow16(a, b)          the low 16 bits of each 32-bit lane, a then b
-//   narrow8(a, b)           the low 8 bits of each 16-bit lane, a then b
+//   bytes(a, b, c, d)       the low byte of each 32-bit lane (each below
+//                           256), a then b then c then d
 //   store(p, r)             one register's bytes
 // A file includes it after choosing its instruction set, with V local to
 // that file.
@@ -88,11 +89,9 @@ void row_8(const void* from, void* to, int32_t width) {
   uint8_t* d = static_cast<uint8_t*>(to);
   constexpr int32_t n = V::lanes;
   int32_t x = 0;
-  for (; x + 4 * n <= width; x += 4 * n) {
-    auto lo = V::narrow16(pixels_332<V>(V::load(s + x)), pixels_332<V>(V::load(s + x + n)));
-    auto hi = V::narrow16(pixels_332<V>(V::load(s + x + 2 * n)), pixels_332<V>(V::load(s + x + 3 * n)));
-    V::store(d + x, V::narrow8(lo, hi));
-  }
+  for (; x + 4 * n <= width; x += 4 * n)
+    V::store(d + x, V::bytes(pixels_332<V>(V::load(s + x)), pixels_332<V>(V::load(s + x + n)),
+                             pixels_332<V>(V::load(s + x + 2 * n)), pixels_332<V>(V::load(s + x + 3 * n))));
   rows::row_8(s + x, d + x, width - x);
 }
 

@@ -20,13 +20,17 @@ struct Sse2 {
   static Reg madd16(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm_slli_epi32(a, N); }
-  // packs saturates signed values: sign-extend the low half first so that
-  // it keeps all 16 bits.
+  // packs saturates signed values, and the lanes hold 0..0xFFFF: moved down
+  // by 0x8000 they fit, and flipping bit 15 of the result moves them back.
   static Reg narrow16(Reg a, Reg b) {
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
-                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+    const Reg half = _mm_set1_epi32(0x8000);
+    return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, half), _mm_sub_epi32(b, half)),
+                         _mm_set1_epi16(static_cast<short>(0x8000)));
   }
-  static Reg narrow8(Reg a, Reg b) { return _mm_packus_epi16(a, b); }  // lanes < 256
+  // Lanes below 256 pass the signed pack unchanged.
+  static Reg bytes(Reg a, Reg b, Reg c, Reg d) {
+    return _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+  }
 };
 
 // 4 pixels -> their 12 bytes at the bottom of the register, 4 zero bytes on
