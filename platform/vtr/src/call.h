@@ -31,28 +31,32 @@ class Call {
   explicit Call(const CallInfo& info, A... args) : info_(info), args_(args...) {}
 
   int32_t returns(int32_t result) {
-    write(show(result));
+    write(&result);
     return result;
   }
   uint32_t returns(Hex result) {
-    write(show(result));
+    write(&result);
     return result.value;
   }
   void* returns(void* result) {
-    write(show(Address{result}));
+    const Address address{result};
+    write(&address);
     return result;
   }
-  void done() { write(std::string()); }
+  void done() { write<int32_t>(nullptr); }
 
  private:
-  void write(const std::string& result) const {
+  // Formats the line, result included, only while logging is on: calls made
+  // every frame cost nothing more when it is off.
+  template <class R>
+  void write(const R* result) const {
     if (!log::on()) return;
     std::string arguments;
     std::apply([&](const auto&... arg) {
       ((arguments += (arguments.empty() ? "" : ", ") + show(arg)), ...);
     }, args_);
     std::string text = std::string(info_.name) + "(" + arguments + ")";
-    if (!result.empty()) text += " = " + result;
+    if (result) text += " = " + show(*result);
     log::line(text);
   }
 
