@@ -471,7 +471,14 @@ TEST_F(Sdl2Console, ErrorReportShowsAModalMessageBox) {
     X11Probe hand;
     const Window box = hand.wait_for_titled("vtr error");
     seen = box != 0;
-    if (box) hand.request_close(box);
+    // The box can be up before it listens for close requests, and one sent
+    // then is lost: ask until it has gone.
+    eventually([&] {
+      if (hand.title(box).empty()) return true;
+      hand.request_close(box);
+      std::this_thread::sleep_for(100ms);
+      return false;
+    }, 20s);
   });
   vtr_error_report(last);
   user.join();
