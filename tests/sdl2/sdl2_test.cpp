@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -465,24 +467,26 @@ TEST_F(Sdl2Console, ErrorReportShowsAModalMessageBox) {
   vtr_set_error_handler([](vtr_error error) { last = error; });
   ASSERT_EQ(vtr_console_option(console, "no such option"), 0);
   ASSERT_NE(last, 0u);
-  // The box holds the call until someone closes it: another hand does.
-  bool seen = false;
-  std::thread user([&seen] {
-    X11Probe hand;
-    const Window box = hand.wait_for_titled("vtr error");
-    seen = box != 0;
-    // The box can be up before it listens for close requests, and one sent
-    // then is lost: ask until it has gone.
-    eventually([&] {
-      if (hand.title(box).empty()) return true;
-      hand.request_close(box);
-      std::this_thread::sleep_for(100ms);
-      return false;
-    }, 20s);
-  });
+  // The box holds the call until someone closes it: another process does.
+  // Not a thread of ours: SDL shows the box from a forked child, which can
+  // hang on a lock that such a thread held at the fork. The closer asks
+  // until the box has gone, since a request sent before the box listens is
+  // lost, and exits 0 only when it saw the box.
+  const char* const closer =
+      "for i in $(seq 100); do"
+      "  if wmctrl -l | grep -q ' vtr error$'; then"
+      "    while wmctrl -l | grep -q ' vtr error$'; do wmctrl -c 'vtr error'; sleep 0.1; done;"
+      "    exit 0;"
+      "  fi;"
+      "  sleep 0.1;"
+      "done; exit 1";
+  const char* const argv[] = {"sh", "-c", closer, nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
   vtr_error_report(last);
-  user.join();
-  EXPECT_TRUE(seen);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no box titled \"vtr error\" came up";
 }
 
 }  // namespace
