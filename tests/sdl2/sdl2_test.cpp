@@ -4,8 +4,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -472,20 +472,24 @@ TEST_F(Sdl2Console, ErrorReportShowsAModalMessageBox) {
   // hang on a lock that such a thread held at the fork. The closer asks
   // until the box has gone, since a request sent before the box listens is
   // lost, and exits 0 only when it saw the box.
-  const char* const closer =
-      "for i in $(seq 100); do"
-      "  if wmctrl -l | grep -q ' vtr error$'; then"
-      "    while wmctrl -l | grep -q ' vtr error$'; do wmctrl -c 'vtr error'; sleep 0.1; done;"
-      "    exit 0;"
-      "  fi;"
-      "  sleep 0.1;"
-      "done; exit 1";
-  const char* const argv[] = {"sh", "-c", closer, nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawnp(&pid, "sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  const pid_t closer = fork();
+  ASSERT_NE(closer, -1);
+  if (closer == 0) {
+    X11Probe hand;
+    const Window box = hand.wait_for_titled("vtr error");
+    if (box) {
+      eventually([&] {
+        if (hand.title(box).empty()) return true;
+        hand.request_close(box);
+        std::this_thread::sleep_for(100ms);
+        return false;
+      }, 20s);
+    }
+    _exit(box ? 0 : 1);
+  }
   vtr_error_report(last);
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_EQ(waitpid(closer, &status, 0), closer);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no box titled \"vtr error\" came up";
 }
 
