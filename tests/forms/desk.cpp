@@ -152,6 +152,11 @@ namespace {
 
 constexpr double kTick = 0.05;
 constexpr int kTicksBeforeAnswer = 4;
+// A click can be lost (the box moved as the window manager placed it): a
+// box still up this long after its click is clicked again. By then the
+// first click, had it landed, would long have closed the box, so the second
+// cannot fall through to the window below.
+constexpr int kTicksBeforeAgain = 40;
 
 Fl_Window* ShownModal() {
   for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
@@ -200,14 +205,15 @@ void DialogAnswerer::Look() {
     dialogs.push_back(dialog);
   }
   Dialog& dialog = dialogs.back();
-  if (answered_ == xid) return;
+  if (answered_ == xid && ++ticks_since_answer_ < kTicksBeforeAgain) return;
   if (++dialog.ticks_shown < kTicksBeforeAnswer || !Managed(*modal)) return;
   Fl_Widget* ok = nullptr;
   dialog.texts.clear();
   dialog.buttons.clear();
   Collect(*modal, dialog, ok);
   if (!ok) return;
-  answered_ = xid;  // one click: a second could land on the window below
+  answered_ = xid;
+  ticks_since_answer_ = 0;
   ClickCenter(*ok);
 }
 

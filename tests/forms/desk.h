@@ -72,7 +72,7 @@ struct Dialog {
 
 // While it lives, watches for modal boxes: records each one it sees in
 // `dialogs` and, once it has stayed up for a few timer ticks, answers it by
-// one click on its "OK" button.
+// a click on its "OK" button (again, should that click be lost).
 class DialogAnswerer {
  public:
   DialogAnswerer();
@@ -88,6 +88,7 @@ class DialogAnswerer {
 
   unsigned long current_ = 0;   // X window of the box last seen
   unsigned long answered_ = 0;  // and of the box last clicked
+  int ticks_since_answer_ = 0;  // timer ticks since that click
 };
 
 }  // namespace desk
