@@ -21,8 +21,7 @@ TApplication::TApplication() : title_(program_invocation_short_name) {
 
 TApplication::~TApplication() {
   while (!forms_.empty()) {
-    TObject* sender = forms_.back().get();
-    Fire(forms_.back()->OnDestroy, sender);
+    Fire(forms_.back()->OnDestroy, forms_.back().get());
     forms_.pop_back();
   }
   Application = nullptr;
@@ -46,8 +45,7 @@ void TApplication::Initialize() {
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
   TForm& created = *form;
   forms_.push_back(std::move(form));
-  TObject* sender = &created;
-  Fire(created.OnCreate, sender);
+  Fire(created.OnCreate, &created);
 }
 
 void TApplication::Run() {

@@ -60,8 +60,7 @@ TButton::TButton(TComponent* owner, TWinControl* parent)
     : Fl_Button(0, 0, 0, 0), TControl(*this, owner, parent) {
   callback([](Fl_Widget* widget, void*) {
     auto& button = static_cast<TButton&>(*widget);
-    TObject* sender = &button;
-    Fire(button.OnClick, sender);
+    Fire(button.OnClick, &button);
   });
 }
 

@@ -11,9 +11,10 @@ namespace forms {
 // returns whether the handler ran to its end.
 bool Dispatch(const std::function<void()>& handler) noexcept;
 
-// Runs an event's handler, if it has one, through Dispatch.
+// Runs an event's handler, if it has one, through Dispatch. The arguments
+// live until Fire returns, so a caller may pass `this` or a temporary.
 template <class Event, class... Args>
-bool Fire(const Event& event, Args&... args) {
+bool Fire(const Event& event, Args&&... args) {
   return !event || Dispatch([&] { event(args...); });
 }
 

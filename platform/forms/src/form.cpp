@@ -70,8 +70,7 @@ void TForm::resize(int x, int y, int width, int height) {
 TWinControl::Area TForm::ClientArea() const { return {0, 0, w(), h()}; }
 
 void TForm::Show() {
-  TObject* sender = this;
-  if (!Visible()) Fire(OnShow, sender);
+  if (!Visible()) Fire(OnShow, this);
   if (!shown()) {
     window_class_ = name_.empty() && Application ? Application->Title() : name_;
     xclass(window_class_.c_str());
@@ -83,8 +82,7 @@ void TForm::Hide() { hide(); }
 
 void TForm::Close() {
   TCloseAction action = caHide;
-  TObject* sender = this;
-  if (!Fire(OnClose, sender, action) || action == caNone) return;
+  if (!Fire(OnClose, this, action) || action == caNone) return;
   if (Application && Application->MainForm() == this) {
     Application->Terminate();
   } else {

@@ -110,8 +110,7 @@ void TCheckListBox::Toggle(void* item) {
   const int line = lineno(item);
   data(line, reinterpret_cast<void*>(std::intptr_t{!IsChecked(item)}));
   redraw_line(item);
-  TObject* sender = this;
-  Fire(OnClickCheck, sender);
+  Fire(OnClickCheck, this);
 }
 
 // The box, one pixel either side of it; the line's text brings its own margin.
