@@ -100,16 +100,19 @@ bool TCheckListBox::Checked(int index) const {
 
 void TCheckListBox::SetChecked(int index, bool checked) {
   CheckIndex(index, Items.Count());
-  data(index + 1, reinterpret_cast<void*>(std::intptr_t{checked}));
-  redraw_line(item_at(index + 1));
+  SetTick(item_at(index + 1), checked);
 }
 
+// A line's tick is its data pointer: null for unticked.
 bool TCheckListBox::IsChecked(void* item) const { return data(lineno(item)) != nullptr; }
 
-void TCheckListBox::Toggle(void* item) {
-  const int line = lineno(item);
-  data(line, reinterpret_cast<void*>(std::intptr_t{!IsChecked(item)}));
+void TCheckListBox::SetTick(void* item, bool checked) {
+  data(lineno(item), reinterpret_cast<void*>(std::intptr_t{checked}));
   redraw_line(item);
+}
+
+void TCheckListBox::Toggle(void* item) {
+  SetTick(item, !IsChecked(item));
   Fire(OnClickCheck, this);
 }
 

@@ -78,6 +78,7 @@ class TCheckListBox : public TListBox {
 
  private:
   bool IsChecked(void* item) const;
+  void SetTick(void* item, bool checked);  // ticks or unticks a line, raising nothing
   void Toggle(void* item);
   int BoxColumn() const;  // width of the strip that holds the boxes
 };
