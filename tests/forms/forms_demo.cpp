@@ -17,6 +17,7 @@
 #include <string>
 
 #include "forms/forms.h"
+#include "rtl/format.h"
 
 using namespace forms;
 
@@ -71,7 +72,7 @@ class TFormDemo : public TForm {
     ListBoxNumbers->SetFont({.Name = "Courier", .Height = 13});
     for (int i = 0; i < 6; ++i) {
       const int size = 8 << (2 * i);
-      ListBoxNumbers->Items.Add("line " + Pad(i, 3) + ": " + Pad(size, 7) + " x" + Pad(i * 8, 3));
+      ListBoxNumbers->Items.Add(rtl::Format("line %3d: %7d x%3d", i, size, i * 8));
     }
     ListBoxNumbers->SetItemIndex(2);
 
@@ -129,11 +130,6 @@ class TFormDemo : public TForm {
   }
 
  private:
-  static std::string Pad(int number, int width) {
-    std::string text = std::to_string(number);
-    return std::string(text.size() < static_cast<size_t>(width) ? width - text.size() : 0, ' ') + text;
-  }
-
   void OptionToggled() {
     const int index = CheckListBoxOptions->ItemIndex();
     if (index == 0) EditCode->SetEnabled(CheckListBoxOptions->Checked(0));
