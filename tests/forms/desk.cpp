@@ -3,7 +3,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/x.H>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
@@ -200,7 +199,6 @@ void DialogAnswerer::Look() {
   if (xid != current_) {
     current_ = xid;
     Dialog dialog;
-    dialog.seen = true;
     dialog.title = modal->label() ? modal->label() : "";
     dialogs.push_back(dialog);
   }

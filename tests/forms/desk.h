@@ -5,7 +5,6 @@
 
 #include <FL/Fl_Widget.H>
 #include <FL/Fl_Window.H>
-#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -63,7 +62,6 @@ Image Screenshot(const Fl_Window& window);
 // A modal message box seen on the screen: its title, texts and the
 // captions of its buttons that show.
 struct Dialog {
-  bool seen = false;
   std::string title;
   std::vector<std::string> texts;
   std::vector<std::string> buttons;
