@@ -111,9 +111,6 @@ void show_message_box(const std::string& title, const std::string& text) {
   }
 }
 
-namespace {
-
-// The console, open; nullptr after raising for call.
 Console* open_console(uint32_t handle, const CallInfo& call) {
   Console* c = lookup(consoles(), handle, call);
   if (c && !c->is_open()) {
@@ -122,6 +119,8 @@ Console* open_console(uint32_t handle, const CallInfo& call) {
   }
   return c;
 }
+
+namespace {
 
 bool valid_open_arguments(const CallInfo& call, const char* title, int32_t flags) {
   if (!title) {

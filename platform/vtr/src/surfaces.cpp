@@ -64,9 +64,8 @@ VTR_API int32_t vtr_surface_copy(vtr_surface surface, vtr_console console) {
   Call call(info, Hex{surface}, Hex{console});
   const Surface* s = lookup(surfaces(), surface, info);
   if (!s) return call.returns(0);
-  Console* c = lookup(consoles(), console, info);
+  Console* c = open_console(console, info);
   if (!c) return call.returns(0);
-  if (!c->is_open()) return call.returns(fail(info, "console " + hex(console) + ": not open"));
   c->copy_in({s->pixels.get(), s->pitch(), s->layout}, std::min(s->width, c->width()),
              std::min(s->height, c->height()));
   return call.returns(1);
