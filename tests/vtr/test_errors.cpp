@@ -1,7 +1,6 @@
 // Handles and errors: every kind of bad handle is a clear error (never a
 // crash), error values live for the last 256 errors, the recurring-error
 // rule of the per-frame calls, and stderr when no handler is installed.
-#include <cstdio>
 #include <functional>
 
 #include "vtr_test_support.h"
