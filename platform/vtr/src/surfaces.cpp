@@ -42,9 +42,9 @@ VTR_API vtr_surface vtr_surface_create(int32_t width, int32_t height, vtr_format
   if (!f) return call.returns(Hex{0});
   auto s = std::make_unique<Surface>(Surface{width, height, f->layout, nullptr});
   s->pixels = zeroed_bytes(static_cast<size_t>(s->pitch()) * static_cast<size_t>(height));
-  std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (!s->pixels) {
-    raise(info, "no memory for a " + size + " surface");
+    raise(info, "no memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+                    " surface");
     return call.returns(Hex{0});
   }
   uint32_t surface = surfaces().add(std::move(s));
