@@ -12,6 +12,9 @@ using testing_support::take_errors;
 
 class ErrorsTest : public testing_support::ToolkitTest {};
 
+// A handler that records the error values themselves, not their messages.
+void record_value(vtr_error error) { testing_support::handled().push_back(std::to_string(error)); }
+
 // Calls of each kind given a handle of another kind, 0, or a stale one.
 struct BadHandleCase {
   const char* name;
@@ -80,7 +83,7 @@ TEST_F(ErrorsTest, AReusedSlotDoesNotReviveAStaleHandle) {
 
 TEST_F(ErrorsTest, ErrorValuesStayValidForTheLast256Errors) {
   std::vector<vtr_error> values;
-  vtr_set_error_handler([](vtr_error e) { testing_support::handled().push_back(std::to_string(e)); });
+  vtr_set_error_handler(record_value);
   for (int i = 0; i < 300; ++i) vtr_format_bits(0);
   for (const std::string& e : take_errors()) values.push_back(std::stoul(e));
   ASSERT_EQ(values.size(), 300u);
@@ -95,7 +98,7 @@ TEST_F(ErrorsTest, ErrorValuesStayValidForTheLast256Errors) {
 }
 
 TEST_F(ErrorsTest, ErrorTextCutsToTheBufferAndAlwaysTerminates) {
-  vtr_set_error_handler([](vtr_error e) { testing_support::handled().push_back(std::to_string(e)); });
+  vtr_set_error_handler(record_value);
   vtr_format_bits(0);
   vtr_error e = std::stoul(take_errors().at(0));
   char small[8] = "xxxxxxx";
@@ -143,7 +146,7 @@ TEST_F(ErrorsTest, WithoutAHandlerTheMessageGoesToStderr) {
 }
 
 TEST_F(ErrorsTest, ReportPrintsTheMessageAndNamesAStaleValue) {
-  vtr_set_error_handler([](vtr_error e) { testing_support::handled().push_back(std::to_string(e)); });
+  vtr_set_error_handler(record_value);
   vtr_format_bits(0);
   vtr_error e = std::stoul(take_errors().at(0));
   testing::internal::CaptureStderr();
