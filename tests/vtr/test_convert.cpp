@@ -3,7 +3,6 @@
 // general path on random frames of awkward widths.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 #include <vector>
 

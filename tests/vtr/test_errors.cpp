@@ -1,7 +1,6 @@
 // Handles and errors: every kind of bad handle is a clear error (never a
 // crash), error values live for the last 256 errors, the recurring-error
 // rule of the per-frame calls, and stderr when no handler is installed.
-#include <cstdio>
 #include <functional>
 
 #include "vtr_test_support.h"
@@ -12,6 +11,9 @@ namespace {
 using testing_support::take_errors;
 
 class ErrorsTest : public testing_support::ToolkitTest {};
+
+// A handler that records the error values themselves, not their messages.
+void record_value(vtr_error error) { testing_support::handled().push_back(std::to_string(error)); }
 
 // Calls of each kind given a handle of another kind, 0, or a stale one.
 struct BadHandleCase {
@@ -81,7 +83,7 @@ TEST_F(ErrorsTest, AReusedSlotDoesNotReviveAStaleHandle) {
 
 TEST_F(ErrorsTest, ErrorValuesStayValidForTheLast256Errors) {
   std::vector<vtr_error> values;
-  vtr_set_error_handler([](vtr_error e) { testing_support::handled().push_back(std::to_string(e)); });
+  vtr_set_error_handler(record_value);
   for (int i = 0; i < 300; ++i) vtr_format_bits(0);
   for (const std::string& e : take_errors()) values.push_back(std::stoul(e));
   ASSERT_EQ(values.size(), 300u);
@@ -96,7 +98,7 @@ TEST_F(ErrorsTest, ErrorValuesStayValidForTheLast256Errors) {
 }
 
 TEST_F(ErrorsTest, ErrorTextCutsToTheBufferAndAlwaysTerminates) {
-  vtr_set_error_handler([](vtr_error e) { testing_support::handled().push_back(std::to_string(e)); });
+  vtr_set_error_handler(record_value);
   vtr_format_bits(0);
   vtr_error e = std::stoul(take_errors().at(0));
   char small[8] = "xxxxxxx";
@@ -144,7 +146,7 @@ TEST_F(ErrorsTest, WithoutAHandlerTheMessageGoesToStderr) {
 }
 
 TEST_F(ErrorsTest, ReportPrintsTheMessageAndNamesAStaleValue) {
-  vtr_set_error_handler([](vtr_error e) { testing_support::handled().push_back(std::to_string(e)); });
+  vtr_set_error_handler(record_value);
   vtr_format_bits(0);
   vtr_error e = std::stoul(take_errors().at(0));
   testing::internal::CaptureStderr();

@@ -1,7 +1,5 @@
 // Formats (mask validation, destroying) and surfaces (sizes, locking,
 // copying into a console of another size and format).
-#include <cstring>
-
 #include "vtr_test_support.h"
 
 namespace vtr {

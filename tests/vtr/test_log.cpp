@@ -3,7 +3,7 @@
 // recurring error, and the logging options. Runs as one process with
 // VTR_LOG set, the tests in order, each reading the lines it added.
 #include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 #include "vtr_test_support.h"
 

@@ -111,17 +111,16 @@ void show_message_box(const std::string& title, const std::string& text) {
   }
 }
 
-namespace {
-
-// The console, open; nullptr after raising for call.
 Console* open_console(uint32_t handle, const CallInfo& call) {
-  Console* c = lookup(consoles(), handle, call, Kind::console);
+  Console* c = lookup(consoles(), handle, call);
   if (c && !c->is_open()) {
     raise(call, "console " + hex(handle) + ": not open");
     return nullptr;
   }
   return c;
 }
+
+namespace {
 
 bool valid_open_arguments(const CallInfo& call, const char* title, int32_t flags) {
   if (!title) {
@@ -174,7 +173,7 @@ VTR_API vtr_console vtr_console_create(void) {
 VTR_API int32_t vtr_console_destroy(vtr_console console) {
   const CallInfo& info = calls::console_destroy;
   Call call(info, Hex{console});
-  Console* c = lookup(consoles(), console, info, Kind::console);
+  Console* c = lookup(consoles(), console, info);
   if (!c) return call.returns(0);
   c->close();
   remove_modes(c->modes());
@@ -185,7 +184,7 @@ VTR_API int32_t vtr_console_destroy(vtr_console console) {
 VTR_API int32_t vtr_console_option(vtr_console console, const char* option) {
   const CallInfo& info = calls::console_option;
   Call call(info, Hex{console}, Text{option});
-  Console* c = lookup(consoles(), console, info, Kind::console);
+  Console* c = lookup(consoles(), console, info);
   if (!c) return call.returns(0);
   std::string why;
   if (!apply_option(c->options(), option, why)) return call.returns(fail(info, why));
@@ -197,9 +196,9 @@ VTR_API int32_t vtr_console_open_format(vtr_console console, const char* title,
                                         vtr_format format, int32_t flags) {
   const CallInfo& info = calls::console_open_format;
   Call call(info, Hex{console}, Text{title}, Hex{format}, flags);
-  Console* c = lookup(consoles(), console, info, Kind::console);
+  Console* c = lookup(consoles(), console, info);
   if (!c) return call.returns(0);
-  const Format* f = lookup(formats(), format, info, Kind::format);
+  const Format* f = lookup(formats(), format, info);
   if (!f || !valid_open_arguments(info, title, flags)) return call.returns(0);
   const Options& o = c->options();
   PixelLayout layout = o.bits ? standard_layout(o.bits) : f->layout;
@@ -210,9 +209,9 @@ VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title, vt
                                       int32_t flags) {
   const CallInfo& info = calls::console_open_mode;
   Call call(info, Hex{console}, Text{title}, Hex{mode}, flags);
-  Console* c = lookup(consoles(), console, info, Kind::console);
+  Console* c = lookup(consoles(), console, info);
   if (!c) return call.returns(0);
-  const Mode* m = lookup(modes(), mode, info, Kind::mode);
+  const Mode* m = lookup(modes(), mode, info);
   if (!m || !valid_open_arguments(info, title, flags)) return call.returns(0);
   const display::Mode& d = m->mode;
   return call.returns(open(info, console, *c,
@@ -222,7 +221,7 @@ VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title, vt
 
 VTR_API int32_t vtr_console_close(vtr_console console) {
   Call call(calls::console_close, Hex{console});
-  Console* c = lookup(consoles(), console, calls::console_close, Kind::console);
+  Console* c = lookup(consoles(), console, calls::console_close);
   if (!c) return call.returns(0);
   c->close();
   return call.returns(1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "buffer.h"
+#include "calls.h"
 #include "convert.h"
 #include "display/display.h"
 #include "handles.h"
@@ -71,6 +72,9 @@ class Console final : public display::Events {
 };
 
 HandleTable<Console, Kind::console>& consoles();
+
+// The open console handle names; nullptr after raising for call.
+Console* open_console(uint32_t handle, const CallInfo& call);
 
 // Shows a modal box on the first live console whose backend has a display;
 // nothing when there is none.

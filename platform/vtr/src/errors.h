@@ -30,13 +30,13 @@ inline int32_t fail(const CallInfo& call, const std::string& detail) {
 void forget_recurring_errors();
 
 // The live object of table named by handle; nullptr after raising
-// "<argument> <handle>: <why>" for call.
+// "<kind> <handle>: <why>" for call.
 template <class Table>
-auto* lookup(Table& table, uint32_t handle, const CallInfo& call, Kind kind) {
+auto* lookup(Table& table, uint32_t handle, const CallInfo& call) {
   auto* object = table.find(handle);
   if (!object)
-    raise(call, std::string(kind_name(kind)) + " " + hex(handle) + ": " +
-                    why_not_live(handle, kind));
+    raise(call, std::string(kind_name(Table::kind)) + " " + hex(handle) + ": " +
+                    why_not_live(handle, Table::kind));
   return object;
 }
 

@@ -87,7 +87,7 @@ VTR_API vtr_format vtr_format_create_direct(int32_t bits, uint32_t red, uint32_t
 VTR_API int32_t vtr_format_destroy(vtr_format format) {
   const CallInfo& info = calls::format_destroy;
   Call call(info, Hex{format});
-  Format* f = lookup(formats(), format, info, Kind::format);
+  Format* f = lookup(formats(), format, info);
   if (!f) return call.returns(0);
   if (f->console_owned)
     return call.returns(fail(info, "format " + hex(format) +
@@ -98,7 +98,7 @@ VTR_API int32_t vtr_format_destroy(vtr_format format) {
 
 VTR_API int32_t vtr_format_bits(vtr_format format) {
   Call call(calls::format_bits, Hex{format});
-  Format* f = lookup(formats(), format, calls::format_bits, Kind::format);
+  Format* f = lookup(formats(), format, calls::format_bits);
   return call.returns(f ? f->layout.bits : 0);
 }
 

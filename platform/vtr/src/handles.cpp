@@ -1,7 +1,5 @@
 #include "handles.h"
 
-#include <cstdio>
-
 namespace vtr {
 
 const char* kind_name(Kind kind) {

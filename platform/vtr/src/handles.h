@@ -30,6 +30,7 @@ std::string why_not_live(uint32_t handle, Kind kind);
 template <class T, Kind K>
 class HandleTable {
  public:
+  static constexpr Kind kind = K;
   static constexpr uint32_t kMaxSlots = 0xFFFF;
 
   // Takes object; returns its handle, or 0 when the table is full.

@@ -73,7 +73,7 @@ extern "C" {
 VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index) {
   const CallInfo& info = calls::console_mode;
   Call call(info, Hex{console}, index);
-  Console* c = lookup(consoles(), console, info, Kind::console);
+  Console* c = lookup(consoles(), console, info);
   if (!c) return call.returns(Hex{0});
   if (index < 0) {
     raise(info, "index " + std::to_string(index) + ": below 0");
@@ -90,19 +90,19 @@ VTR_API int32_t vtr_mode_valid(vtr_mode mode) {
 
 VTR_API int32_t vtr_mode_width(vtr_mode mode) {
   Call call(calls::mode_width, Hex{mode});
-  const Mode* m = lookup(modes(), mode, calls::mode_width, Kind::mode);
+  const Mode* m = lookup(modes(), mode, calls::mode_width);
   return call.returns(m ? m->mode.width : 0);
 }
 
 VTR_API int32_t vtr_mode_height(vtr_mode mode) {
   Call call(calls::mode_height, Hex{mode});
-  const Mode* m = lookup(modes(), mode, calls::mode_height, Kind::mode);
+  const Mode* m = lookup(modes(), mode, calls::mode_height);
   return call.returns(m ? m->mode.height : 0);
 }
 
 VTR_API vtr_format vtr_mode_format(vtr_mode mode) {
   Call call(calls::mode_format, Hex{mode});
-  const Mode* m = lookup(modes(), mode, calls::mode_format, Kind::mode);
+  const Mode* m = lookup(modes(), mode, calls::mode_format);
   return call.returns(Hex{m ? m->format : 0});
 }
 

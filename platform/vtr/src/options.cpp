@@ -1,6 +1,5 @@
 #include "options.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "call.h"

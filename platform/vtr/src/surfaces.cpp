@@ -38,13 +38,13 @@ VTR_API vtr_surface vtr_surface_create(int32_t width, int32_t height, vtr_format
   Call call(info, width, height, Hex{format});
   if (!valid_side(info, "width", width) || !valid_side(info, "height", height))
     return call.returns(Hex{0});
-  const Format* f = lookup(formats(), format, info, Kind::format);
+  const Format* f = lookup(formats(), format, info);
   if (!f) return call.returns(Hex{0});
   auto s = std::make_unique<Surface>(Surface{width, height, f->layout, nullptr});
   s->pixels = zeroed_bytes(static_cast<size_t>(s->pitch()) * static_cast<size_t>(height));
-  std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (!s->pixels) {
-    raise(info, "no memory for a " + size + " surface");
+    raise(info, "no memory for a " + std::to_string(width) + "x" + std::to_string(height) +
+                    " surface");
     return call.returns(Hex{0});
   }
   uint32_t surface = surfaces().add(std::move(s));
@@ -54,8 +54,7 @@ VTR_API vtr_surface vtr_surface_create(int32_t width, int32_t height, vtr_format
 
 VTR_API int32_t vtr_surface_destroy(vtr_surface surface) {
   Call call(calls::surface_destroy, Hex{surface});
-  if (!lookup(surfaces(), surface, calls::surface_destroy, Kind::surface))
-    return call.returns(0);
+  if (!lookup(surfaces(), surface, calls::surface_destroy)) return call.returns(0);
   surfaces().remove(surface);
   return call.returns(1);
 }
@@ -63,11 +62,10 @@ VTR_API int32_t vtr_surface_destroy(vtr_surface surface) {
 VTR_API int32_t vtr_surface_copy(vtr_surface surface, vtr_console console) {
   const CallInfo& info = calls::surface_copy;
   Call call(info, Hex{surface}, Hex{console});
-  const Surface* s = lookup(surfaces(), surface, info, Kind::surface);
+  const Surface* s = lookup(surfaces(), surface, info);
   if (!s) return call.returns(0);
-  Console* c = lookup(consoles(), console, info, Kind::console);
+  Console* c = open_console(console, info);
   if (!c) return call.returns(0);
-  if (!c->is_open()) return call.returns(fail(info, "console " + hex(console) + ": not open"));
   c->copy_in({s->pixels.get(), s->pitch(), s->layout}, std::min(s->width, c->width()),
              std::min(s->height, c->height()));
   return call.returns(1);
@@ -75,7 +73,7 @@ VTR_API int32_t vtr_surface_copy(vtr_surface surface, vtr_console console) {
 
 VTR_API void* vtr_surface_lock(vtr_surface surface) {
   Call call(calls::surface_lock, Hex{surface});
-  Surface* s = lookup(surfaces(), surface, calls::surface_lock, Kind::surface);
+  Surface* s = lookup(surfaces(), surface, calls::surface_lock);
   if (!s) return call.returns(nullptr);
   ++s->locks;
   return call.returns(s->pixels.get());
@@ -84,7 +82,7 @@ VTR_API void* vtr_surface_lock(vtr_surface surface) {
 VTR_API int32_t vtr_surface_unlock(vtr_surface surface) {
   const CallInfo& info = calls::surface_unlock;
   Call call(info, Hex{surface});
-  Surface* s = lookup(surfaces(), surface, info, Kind::surface);
+  Surface* s = lookup(surfaces(), surface, info);
   if (!s) return call.returns(0);
   if (s->locks == 0) return call.returns(fail(info, "surface " + hex(surface) + ": not locked"));
   --s->locks;
@@ -93,13 +91,13 @@ VTR_API int32_t vtr_surface_unlock(vtr_surface surface) {
 
 VTR_API int32_t vtr_surface_width(vtr_surface surface) {
   Call call(calls::surface_width, Hex{surface});
-  const Surface* s = lookup(surfaces(), surface, calls::surface_width, Kind::surface);
+  const Surface* s = lookup(surfaces(), surface, calls::surface_width);
   return call.returns(s ? s->width : 0);
 }
 
 VTR_API int32_t vtr_surface_height(vtr_surface surface) {
   Call call(calls::surface_height, Hex{surface});
-  const Surface* s = lookup(surfaces(), surface, calls::surface_height, Kind::surface);
+  const Surface* s = lookup(surfaces(), surface, calls::surface_height);
   return call.returns(s ? s->height : 0);
 }
 
