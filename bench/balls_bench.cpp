@@ -8,19 +8,12 @@
 
 #include "TestFrames.h"
 #include "Unit_TBallEffect.h"
-#include "rtl/random.h"
 
 namespace {
 
 void BM_ThousandBallsEraseAndMove(benchmark::State& state) {
   GuardedFrame frame(1920, 1080);
-  std::vector<TBallEffect> balls(1000);
-  rtl::SetRandomSeed(1);
-  for (TBallEffect& b : balls) {
-    b.Width = frame.width();
-    b.Height = frame.height();
-    b.Reset();
-  }
+  std::vector<TBallEffect> balls = BallsOn(frame, 1);
   for (auto _ : state) {
     for (TBallEffect& b : balls) {
       b.Pixels = frame.pixels();

@@ -45,13 +45,7 @@ class Scene {
   Scene(const Shape& shape, bool animation) : frame_(shape.width, shape.height), animation_(animation) {
     if (animation_) {
       RunAnimation(frame_, 100, 1, Fastest());
-      balls_.resize(1000);
-      rtl::SetRandomSeed(2);
-      for (TBallEffect& b : balls_) {
-        b.Width = shape.width;
-        b.Height = shape.height;
-        b.Reset();
-      }
+      balls_ = BallsOn(frame_, 2);
     } else {
       FillRandom(frame_.view(), 1);
     }
@@ -61,17 +55,11 @@ class Scene {
   GuardedFrame& frame() { return frame_; }
 
   void NextFrame() {
-    if (!animation_) {
+    if (animation_) {
+      MoveBallsAndBlackenBorders(frame_, balls_);
+    } else {
       std::memcpy(frame_.pixels(), pristine_.data(), pristine_.size() * sizeof(std::uint32_t));
-      return;
     }
-    for (TBallEffect& b : balls_) {
-      b.Pixels = frame_.pixels();
-      b.Erase();
-    }
-    for (TBallEffect& b : balls_) b.Move();
-    std::fill_n(frame_.pixels(), frame_.width(), 0u);
-    std::fill_n(frame_.pixels() + std::ptrdiff_t{frame_.height() - 1} * frame_.width(), frame_.width(), 0u);
   }
 
  private:

@@ -56,10 +56,9 @@ inline void FillRandom(std::span<std::uint32_t> pixels, std::uint32_t seed) {
 
 using FadeFunction = std::function<void(std::uint32_t* pixels, std::int32_t width, std::int32_t size)>;
 
-// The frame as the animation leaves it after some frames with 1000 balls,
-// "clear" and "fade" on: balls erased and moved, the first and last rows
-// blackened, the frame faded by fade.
-inline void RunAnimation(GuardedFrame& frame, int frames, std::uint32_t seed, const FadeFunction& fade) {
+// The animation's 1000 balls, each started at its random place on the frame,
+// drawing from a stream seeded afresh with seed.
+inline std::vector<TBallEffect> BallsOn(const GuardedFrame& frame, std::uint32_t seed) {
   rtl::SetRandomSeed(seed);
   std::vector<TBallEffect> balls(1000);
   for (TBallEffect& ball : balls) {
@@ -67,16 +66,30 @@ inline void RunAnimation(GuardedFrame& frame, int frames, std::uint32_t seed, co
     ball.Height = frame.height();
     ball.Reset();
   }
+  return balls;
+}
+
+// One frame of the animation up to its fade, as the frame loop makes it with
+// "clear" and "fade" on: the balls erased and moved, the first and last rows
+// blackened.
+inline void MoveBallsAndBlackenBorders(GuardedFrame& frame, std::vector<TBallEffect>& balls) {
+  for (TBallEffect& ball : balls) {
+    ball.Pixels = frame.pixels();
+    ball.Erase();
+  }
+  for (TBallEffect& ball : balls) ball.Move();
   const std::ptrdiff_t width = frame.width();
   const std::ptrdiff_t last_row = (frame.height() - std::ptrdiff_t{1}) * width;
+  std::fill_n(frame.pixels(), width, 0u);
+  std::fill_n(frame.pixels() + last_row, width, 0u);
+}
+
+// The frame as the animation leaves it after some frames with 1000 balls,
+// "clear" and "fade" on: each frame made as above, then faded by fade.
+inline void RunAnimation(GuardedFrame& frame, int frames, std::uint32_t seed, const FadeFunction& fade) {
+  std::vector<TBallEffect> balls = BallsOn(frame, seed);
   for (int f = 0; f < frames; ++f) {
-    for (TBallEffect& ball : balls) {
-      ball.Pixels = frame.pixels();
-      ball.Erase();
-    }
-    for (TBallEffect& ball : balls) ball.Move();
-    std::fill_n(frame.pixels(), width, 0u);
-    std::fill_n(frame.pixels() + last_row, width, 0u);
+    MoveBallsAndBlackenBorders(frame, balls);
     fade(frame.pixels(), frame.width(), frame.size());
   }
 }

@@ -266,6 +266,16 @@ class Program {
     ASSERT_FALSE(Setup().empty()) << Errors();
   }
 
+  // Ticks "default width" on the options page, waits until it has been sent
+  // with its edit's text, then empties the edit.
+  void TickDefaultWidthAndEmptyItsEdit() const {
+    Click(layout::kOptionsTab);
+    Click(layout::OptionBox(layout::kDefaultWidthOption));
+    ASSERT_TRUE(WaitForLog(".*\"default width 320\"\\) = 1"));
+    Click(layout::EditText(layout::kEditDefaultWidth));
+    Keys("ctrl+a BackSpace");
+  }
+
   // The program's exit status once it has ended, -1 if it did not end in
   // time or died of a signal.
   int WaitForExit() {
@@ -467,11 +477,7 @@ INSTANTIATE_TEST_SUITE_P(SetupWindow, ValueOption, ::testing::ValuesIn(kToggleCa
 // console's size and releases the last ones, and the end releases its own.
 TEST_F(SetupWindow, StartSendsTheTickedOptionsWithTheEditsCurrentTexts) {
   Program program;
-  program.Click(layout::kOptionsTab);
-  program.Click(layout::OptionBox(layout::kDefaultWidthOption));
-  ASSERT_TRUE(program.WaitForLog(".*\"default width 320\"\\) = 1"));
-  program.Click(layout::EditText(layout::kEditDefaultWidth));
-  program.Keys("ctrl+a BackSpace");
+  ASSERT_NO_FATAL_FAILURE(program.TickDefaultWidthAndEmptyItsEdit());
   program.Type("10245");  // one digit more than the edit takes
   program.StartAndEndRun();
   program.StartAndEndRun();
@@ -521,11 +527,7 @@ TEST_F(SetupWindow, StartSendsTheTickedOptionsWithTheEditsCurrentTexts) {
 // goes on.
 TEST_F(SetupWindow, AnEmptyEditsErrorReachesTheHandlerAndTheProgramGoesOn) {
   Program program;
-  program.Click(layout::kOptionsTab);
-  program.Click(layout::OptionBox(layout::kDefaultWidthOption));
-  ASSERT_TRUE(program.WaitForLog(".*\"default width 320\"\\) = 1"));
-  program.Click(layout::EditText(layout::kEditDefaultWidth));
-  program.Keys("ctrl+a BackSpace");
+  ASSERT_NO_FATAL_FAILURE(program.TickDefaultWidthAndEmptyItsEdit());
   program.Click(layout::kStart);
 
   const std::string box = program.WaitForWindow("VTRSetupTest");
