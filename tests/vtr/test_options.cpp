@@ -118,6 +118,8 @@ const BadCase kBad[] = {
     {"default height 16385", "value 16385 is not from 1 to 16384"},
     {"default height x", "value is not a whole number"},
     {"default bits 12", "value 12 is not one of 8, 15, 16, 24, 32"},
+    {"default bits 4294967304", "value 4294967304 is not one of 8, 15, 16, 24, 32"},  // 2^32 + 8
+    {"default bits -4294967264", "is not one of 8, 15, 16, 24, 32"},                  // -2^32 + 32
     {"default bits ", "no value"},
     {"frequency 0", "value 0 is not from 1 to 1000"},
     {"frequency 1001", "value 1001 is not from 1 to 1000"},

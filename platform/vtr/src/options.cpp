@@ -87,12 +87,14 @@ bool apply_value(Options& options, const Value& v, std::string_view number, std:
     return false;
   }
   std::string shown = std::to_string(value);
+  const bool in_range = value >= v.low && value <= v.high;
   if (v.field == &Options::bits) {
-    if (!standard_bits(static_cast<int32_t>(value))) {
+    // The range comes first: a number past 32 bits would wrap onto a depth.
+    if (!in_range || !standard_bits(static_cast<int32_t>(value))) {
       why = "value " + shown + " is not one of 8, 15, 16, 24, 32";
       return false;
     }
-  } else if (value < v.low || value > v.high) {
+  } else if (!in_range) {
     why = "value " + shown + " is not from " + std::to_string(v.low) + " to " +
           std::to_string(v.high);
     return false;
