@@ -17,6 +17,7 @@
 
 #include "display/display.h"
 #include "display/sdl2_pixels.h"
+#include "formats.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -48,7 +49,7 @@ std::optional<PixelLayout> layout_of(Uint32 format) {
   if (!SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha)) return std::nullopt;
   // SDL counts the bits a pixel shows; libvtr counts a 4-byte pixel as 32.
   if (SDL_BYTESPERPIXEL(format) == 4) bits = 32;
-  if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+  if (!standard_bits(bits)) return std::nullopt;
   return PixelLayout{bits, red, green, blue, alpha};
 }
 
