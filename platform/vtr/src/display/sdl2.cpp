@@ -215,7 +215,6 @@ class Sdl2Backend final : public Backend {
   void unlink();
 
   OpenRequest request_;
-  bool fullscreen_ = false;
   bool direct_ = false;
   WindowPtr window_;
   RendererPtr renderer_;
@@ -263,14 +262,14 @@ std::vector<Mode> Sdl2Backend::modes() {
 bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
   close();
   request_ = request;
-  fullscreen_ = request.fullscreen;
-  direct_ = (fullscreen_ ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
+  direct_ =
+      (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
   if (!create_window(error)) {
     close();
     return false;
   }
   const bool cursor = request.cursor == Cursor::shown ||
-                      (request.cursor == Cursor::automatic && !fullscreen_);
+                      (request.cursor == Cursor::automatic && !request.fullscreen);
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(window_.get());
   SDL_RaiseWindow(window_.get());
@@ -284,7 +283,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
 
 bool Sdl2Backend::create_window(std::string& error) {
   std::optional<SDL_DisplayMode> mode;
-  if (fullscreen_) {
+  if (request_.fullscreen) {
     mode = fullscreen_mode(request_.width, request_.height, request_.frequency);
     if (!mode) {
       error = "fullscreen output: the display has no mode of " +
