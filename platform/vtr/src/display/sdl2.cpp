@@ -199,8 +199,6 @@ class Sdl2Backend final : public Backend {
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
 
-  static void close_all();
-
  private:
   static void route(const SDL_Event& event);
   static Sdl2Backend* owner_of(Uint32 window_id);
@@ -233,9 +231,7 @@ class Sdl2Backend final : public Backend {
   Sdl2Backend* next_open_ = nullptr;
 };
 
-void close_open_consoles() { Sdl2Backend::close_all(); }
-
-void Sdl2Backend::close_all() {
+void close_open_consoles() {
   while (open_consoles) open_consoles->close();
 }
 
