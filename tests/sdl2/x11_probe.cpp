@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -30,6 +31,25 @@ int ignore_probe_errors(Display* display, XErrorEvent* error) {
   return previous_handler ? previous_handler(display, error) : 0;
 }
 
+// Up to length items of a window's property of that type (Xlib hands
+// 32-bit items over as longs); empty when the window has none.
+template <class Item>
+std::vector<Item> property(Display* display, Window window, Atom name, Atom type, long length) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Item> values;
+  if (XGetWindowProperty(display, window, name, 0, length, False, type, &actual, &format, &items,
+                         &after, &data) == Success &&
+      data) {
+    const auto* first = reinterpret_cast<const Item*>(data);
+    values.assign(first, first + items);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
 }  // namespace
 
 X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
@@ -51,16 +71,9 @@ ScreenRect X11Probe::screen() const {
 }
 
 bool X11Probe::has_pid(Window window, unsigned long pid) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display_, window, atom("_NET_WM_PID"), 0, 1, False,
-                                        XA_CARDINAL, &type, &format, &items, &after,
-                                        &data) == Success &&
-                     data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
-  if (data) XFree(data);
-  return found;
+  const std::vector<unsigned long> pids =
+      property<unsigned long>(display_, window, atom("_NET_WM_PID"), XA_CARDINAL, 1);
+  return pids.size() == 1 && pids[0] == pid;
 }
 
 void X11Probe::collect(Window parent, const std::function<bool(Window)>& test,
@@ -109,17 +122,9 @@ Window X11Probe::wait_for_titled(const std::string& wanted) const {
 }
 
 std::string X11Probe::title(Window window) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string text;
-  if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 1024, False,
-                         atom("UTF8_STRING"), &type, &format, &items, &after, &data) == Success &&
-      data)
-    text.assign(reinterpret_cast<char*>(data), items);
-  if (data) XFree(data);
-  return text;
+  const std::vector<char> text =
+      property<char>(display_, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024);
+  return {text.begin(), text.end()};
 }
 
 ScreenRect X11Probe::geometry(Window window) const {
@@ -133,20 +138,9 @@ ScreenRect X11Probe::geometry(Window window) const {
 }
 
 bool X11Probe::fullscreen(Window window) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
-                         &format, &items, &after, &data) == Success &&
-      data) {
-    const Atom wanted = atom("_NET_WM_STATE_FULLSCREEN");
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == wanted;
-  }
-  if (data) XFree(data);
-  return found;
+  const std::vector<Atom> states =
+      property<Atom>(display_, window, atom("_NET_WM_STATE"), XA_ATOM, 64);
+  return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_FULLSCREEN")) != states.end();
 }
 
 std::vector<uint32_t> X11Probe::pixels(const ScreenRect& rect) const {
