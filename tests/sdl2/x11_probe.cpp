@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 bool eventually(const std::function<bool()>& test, std::chrono::milliseconds timeout) {
@@ -19,16 +20,33 @@ bool eventually(const std::function<bool()>& test, std::chrono::milliseconds tim
 
 namespace {
 
-// The probe's connection watches windows that may vanish while it looks
+// A probe's connection watches windows that may vanish while it looks
 // (a message box dismissed, a console closed): an X error on it means
 // "gone" and is ignored. Errors on every other connection (SDL's) go on to
-// the handler that was there before.
-Display* probe_display = nullptr;
+// the handler that was there before. Probes live on more than one thread
+// (a test's helper has its own), hence the lock.
+std::mutex probes_lock;
+std::vector<Display*> probe_displays;
 XErrorHandler previous_handler = nullptr;
 
 int ignore_probe_errors(Display* display, XErrorEvent* error) {
-  if (display == probe_display) return 0;
-  return previous_handler ? previous_handler(display, error) : 0;
+  XErrorHandler next = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(probes_lock);
+    if (std::find(probe_displays.begin(), probe_displays.end(), display) != probe_displays.end())
+      return 0;
+    next = previous_handler;
+  }
+  // SDL's handler passes errors on to the one it found, which is this one
+  // when a probe came first; a probe made after SDL started then takes
+  // SDL's as the one before, and the two would hand an error to each other
+  // for ever: a second visit ends the round.
+  static thread_local bool passing_on = false;
+  if (!next || passing_on) return 0;
+  passing_on = true;
+  const int result = next(display, error);
+  passing_on = false;
+  return result;
 }
 
 // Up to length items of a window's property of that type (Xlib hands
@@ -54,15 +72,20 @@ std::vector<Item> property(Display* display, Window window, Atom name, Atom type
 
 X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
   if (!display_) return;
-  probe_display = display_;
+  {
+    const std::lock_guard<std::mutex> lock(probes_lock);
+    probe_displays.push_back(display_);
+  }
   XErrorHandler previous = XSetErrorHandler(ignore_probe_errors);
+  const std::lock_guard<std::mutex> lock(probes_lock);
   if (previous != ignore_probe_errors) previous_handler = previous;
 }
 
 X11Probe::~X11Probe() {
   if (!display_) return;
   XCloseDisplay(display_);
-  if (probe_display == display_) probe_display = nullptr;
+  const std::lock_guard<std::mutex> lock(probes_lock);
+  probe_displays.erase(std::find(probe_displays.begin(), probe_displays.end(), display_));
 }
 
 ScreenRect X11Probe::screen() const {
