@@ -4,7 +4,9 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 bool eventually(const std::function<bool()>& test, std::chrono::milliseconds timeout) {
@@ -18,31 +20,72 @@ bool eventually(const std::function<bool()>& test, std::chrono::milliseconds tim
 
 namespace {
 
-// The probe's connection watches windows that may vanish while it looks
+// A probe's connection watches windows that may vanish while it looks
 // (a message box dismissed, a console closed): an X error on it means
 // "gone" and is ignored. Errors on every other connection (SDL's) go on to
-// the handler that was there before.
-Display* probe_display = nullptr;
+// the handler that was there before. Probes live on more than one thread
+// (a test's helper has its own), hence the lock.
+std::mutex probes_lock;
+std::vector<Display*> probe_displays;
 XErrorHandler previous_handler = nullptr;
 
 int ignore_probe_errors(Display* display, XErrorEvent* error) {
-  if (display == probe_display) return 0;
-  return previous_handler ? previous_handler(display, error) : 0;
+  XErrorHandler next = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(probes_lock);
+    if (std::find(probe_displays.begin(), probe_displays.end(), display) != probe_displays.end())
+      return 0;
+    next = previous_handler;
+  }
+  // SDL's handler passes errors on to the one it found, which is this one
+  // when a probe came first; a probe made after SDL started then takes
+  // SDL's as the one before, and the two would hand an error to each other
+  // for ever: a second visit ends the round.
+  static thread_local bool passing_on = false;
+  if (!next || passing_on) return 0;
+  passing_on = true;
+  const int result = next(display, error);
+  passing_on = false;
+  return result;
+}
+
+// Up to length items of a window's property of that type (Xlib hands
+// 32-bit items over as longs); empty when the window has none.
+template <class Item>
+std::vector<Item> property(Display* display, Window window, Atom name, Atom type, long length) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<Item> values;
+  if (XGetWindowProperty(display, window, name, 0, length, False, type, &actual, &format, &items,
+                         &after, &data) == Success &&
+      data) {
+    const auto* first = reinterpret_cast<const Item*>(data);
+    values.assign(first, first + items);
+  }
+  if (data) XFree(data);
+  return values;
 }
 
 }  // namespace
 
 X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
   if (!display_) return;
-  probe_display = display_;
+  {
+    const std::lock_guard<std::mutex> lock(probes_lock);
+    probe_displays.push_back(display_);
+  }
   XErrorHandler previous = XSetErrorHandler(ignore_probe_errors);
+  const std::lock_guard<std::mutex> lock(probes_lock);
   if (previous != ignore_probe_errors) previous_handler = previous;
 }
 
 X11Probe::~X11Probe() {
   if (!display_) return;
   XCloseDisplay(display_);
-  if (probe_display == display_) probe_display = nullptr;
+  const std::lock_guard<std::mutex> lock(probes_lock);
+  probe_displays.erase(std::find(probe_displays.begin(), probe_displays.end(), display_));
 }
 
 ScreenRect X11Probe::screen() const {
@@ -51,16 +94,9 @@ ScreenRect X11Probe::screen() const {
 }
 
 bool X11Probe::has_pid(Window window, unsigned long pid) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(display_, window, atom("_NET_WM_PID"), 0, 1, False,
-                                        XA_CARDINAL, &type, &format, &items, &after,
-                                        &data) == Success &&
-                     data && items == 1 && *reinterpret_cast<unsigned long*>(data) == pid;
-  if (data) XFree(data);
-  return found;
+  const std::vector<unsigned long> pids =
+      property<unsigned long>(display_, window, atom("_NET_WM_PID"), XA_CARDINAL, 1);
+  return pids.size() == 1 && pids[0] == pid;
 }
 
 void X11Probe::collect(Window parent, const std::function<bool(Window)>& test,
@@ -109,17 +145,9 @@ Window X11Probe::wait_for_titled(const std::string& wanted) const {
 }
 
 std::string X11Probe::title(Window window) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  std::string text;
-  if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME"), 0, 1024, False,
-                         atom("UTF8_STRING"), &type, &format, &items, &after, &data) == Success &&
-      data)
-    text.assign(reinterpret_cast<char*>(data), items);
-  if (data) XFree(data);
-  return text;
+  const std::vector<char> text =
+      property<char>(display_, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 1024);
+  return {text.begin(), text.end()};
 }
 
 ScreenRect X11Probe::geometry(Window window) const {
@@ -133,20 +161,9 @@ ScreenRect X11Probe::geometry(Window window) const {
 }
 
 bool X11Probe::fullscreen(Window window) const {
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool found = false;
-  if (XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 64, False, XA_ATOM, &type,
-                         &format, &items, &after, &data) == Success &&
-      data) {
-    const Atom wanted = atom("_NET_WM_STATE_FULLSCREEN");
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == wanted;
-  }
-  if (data) XFree(data);
-  return found;
+  const std::vector<Atom> states =
+      property<Atom>(display_, window, atom("_NET_WM_STATE"), XA_ATOM, 64);
+  return std::find(states.begin(), states.end(), atom("_NET_WM_STATE_FULLSCREEN")) != states.end();
 }
 
 std::vector<uint32_t> X11Probe::pixels(const ScreenRect& rect) const {

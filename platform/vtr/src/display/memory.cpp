@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "formats.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -17,9 +18,7 @@ bool parse_mode(const std::string& item, Mode& mode) {
     return false;
   char rest;
   if (in >> rest) return false;
-  bool bits_ok = mode.bits == 8 || mode.bits == 15 || mode.bits == 16 || mode.bits == 24 ||
-                 mode.bits == 32;
-  return bits_ok && mode.width >= 1 && mode.width <= 16384 && mode.height >= 1 &&
+  return standard_bits(mode.bits) && mode.width >= 1 && mode.width <= 16384 && mode.height >= 1 &&
          mode.height <= 16384;
 }
 

@@ -17,6 +17,7 @@
 
 #include "display/display.h"
 #include "display/sdl2_pixels.h"
+#include "formats.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -48,7 +49,7 @@ std::optional<PixelLayout> layout_of(Uint32 format) {
   if (!SDL_PixelFormatEnumToMasks(format, &bits, &red, &green, &blue, &alpha)) return std::nullopt;
   // SDL counts the bits a pixel shows; libvtr counts a 4-byte pixel as 32.
   if (SDL_BYTESPERPIXEL(format) == 4) bits = 32;
-  if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+  if (!standard_bits(bits)) return std::nullopt;
   return PixelLayout{bits, red, green, blue, alpha};
 }
 
@@ -198,8 +199,6 @@ class Sdl2Backend final : public Backend {
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
 
-  static void close_all();
-
  private:
   static void route(const SDL_Event& event);
   static Sdl2Backend* owner_of(Uint32 window_id);
@@ -214,7 +213,6 @@ class Sdl2Backend final : public Backend {
   void unlink();
 
   OpenRequest request_;
-  bool fullscreen_ = false;
   bool direct_ = false;
   WindowPtr window_;
   RendererPtr renderer_;
@@ -233,9 +231,7 @@ class Sdl2Backend final : public Backend {
   Sdl2Backend* next_open_ = nullptr;
 };
 
-void close_open_consoles() { Sdl2Backend::close_all(); }
-
-void Sdl2Backend::close_all() {
+void close_open_consoles() {
   while (open_consoles) open_consoles->close();
 }
 
@@ -262,14 +258,14 @@ std::vector<Mode> Sdl2Backend::modes() {
 bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
   close();
   request_ = request;
-  fullscreen_ = request.fullscreen;
-  direct_ = (fullscreen_ ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
+  direct_ =
+      (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
   if (!create_window(error)) {
     close();
     return false;
   }
   const bool cursor = request.cursor == Cursor::shown ||
-                      (request.cursor == Cursor::automatic && !fullscreen_);
+                      (request.cursor == Cursor::automatic && !request.fullscreen);
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(window_.get());
   SDL_RaiseWindow(window_.get());
@@ -283,7 +279,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
 
 bool Sdl2Backend::create_window(std::string& error) {
   std::optional<SDL_DisplayMode> mode;
-  if (fullscreen_) {
+  if (request_.fullscreen) {
     mode = fullscreen_mode(request_.width, request_.height, request_.frequency);
     if (!mode) {
       error = "fullscreen output: the display has no mode of " +
