@@ -10,12 +10,15 @@
 // goes into it as it comes, straight from the program's surface when that
 // is in the console's format, and a present only draws it.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
 #include "display/display.h"
+#include "display/sdl2_mode_guard.h"
 #include "display/sdl2_pixels.h"
 #include "formats.h"
 #include "vtr.h"
@@ -147,6 +150,38 @@ std::optional<SDL_DisplayMode> fullscreen_mode(int32_t width, int32_t height, in
   return best;
 }
 
+// True when mode is not the display's desktop mode: showing a full screen in
+// it switches the display.
+bool changes_desktop(const SDL_DisplayMode& mode) {
+  SDL_DisplayMode desktop{};
+  return SDL_GetDesktopDisplayMode(0, &desktop) != 0 || mode.w != desktop.w ||
+         mode.h != desktop.h || mode.refresh_rate != desktop.refresh_rate;
+}
+
+// ---------------------------------------------------------------------------
+// The window system
+
+std::optional<SDL_SysWMinfo> window_system(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return std::nullopt;
+  return info;
+}
+
+// SDL gives every X window a position of its own, centred when none is
+// asked; without the position hints the window manager places it instead.
+void let_window_manager_place(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = window_system(window);
+  if (!info || info->subsystem != SDL_SYSWM_X11) return;
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  if (hints && XGetWMNormalHints(info->info.x11.display, info->info.x11.window, hints, &supplied)) {
+    hints->flags &= ~(USPosition | PPosition);
+    XSetWMNormalHints(info->info.x11.display, info->info.x11.window, hints);
+  }
+  XFree(hints);
+}
+
 // ---------------------------------------------------------------------------
 // SDL's video subsystem and event queue, shared by every console
 
@@ -181,6 +216,9 @@ void stop_video() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
+// How long a console keeps taking the keyboard focus back after it opens.
+constexpr Uint64 kKeepFocusMs = 1000;
+
 class Sdl2Backend final : public Backend {
  public:
   Sdl2Backend() { pending_.reserve(64); }
@@ -196,6 +234,7 @@ class Sdl2Backend final : public Backend {
   bool present(const Frame& frame, std::string& error) override;
   void pump(Events& events, int32_t wait_ms) override;
   bool minimised() const override;
+  int event_fd() const override;
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
 
@@ -203,12 +242,14 @@ class Sdl2Backend final : public Backend {
   static void route(const SDL_Event& event);
   static Sdl2Backend* owner_of(Uint32 window_id);
 
-  bool create_window(std::string& error);
+  bool create_window(Events& events, std::string& error);
   bool start_renderer(std::string& error);
   bool start_surface(std::string& error);
   bool upload(const Frame& part, std::string& error);
   bool present_texture(const Frame& frame, std::string& error);
   bool present_surface(const Frame& frame, std::string& error);
+  void repaint();
+  void keep_focus();
   void link();
   void unlink();
 
@@ -228,6 +269,12 @@ class Sdl2Backend final : public Backend {
   // Key codes that reached this console's window, VTR_KEY_CLOSE for the
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
+  bool exposed_ = false;       // uncovered since its last repaint
+  bool guarding_ = false;      // holds the desktop mode's guard
+  // Until then an open console that lacks the keyboard focus takes it back
+  // at each present: the program's other windows, shown just after the
+  // console, must not keep the keys meant for it.
+  Uint64 keep_focus_until_ = 0;
   Sdl2Backend* next_open_ = nullptr;
 };
 
@@ -255,12 +302,12 @@ std::vector<Mode> Sdl2Backend::modes() {
   return modes;
 }
 
-bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
+bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& error) {
   close();
   request_ = request;
   direct_ =
       (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
-  if (!create_window(error)) {
+  if (!create_window(events, error)) {
     close();
     return false;
   }
@@ -268,7 +315,10 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
                       (request.cursor == Cursor::automatic && !request.fullscreen);
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(window_.get());
+  // The keys typed next are meant for the console: it goes on top and takes
+  // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
+  keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
   if (!(direct_ ? start_surface(error) : start_renderer(error))) {
     close();
     return false;
@@ -277,7 +327,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
   return true;
 }
 
-bool Sdl2Backend::create_window(std::string& error) {
+bool Sdl2Backend::create_window(Events& events, std::string& error) {
   std::optional<SDL_DisplayMode> mode;
   if (request_.fullscreen) {
     mode = fullscreen_mode(request_.width, request_.height, request_.frequency);
@@ -289,6 +339,8 @@ bool Sdl2Backend::create_window(std::string& error) {
   }
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (request_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  // A full screen stays above the program's other windows.
+  if (mode) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   const int position = request_.centred ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
   window_.reset(SDL_CreateWindow(request_.title.c_str(), position, position, request_.width,
                                  request_.height, flags));
@@ -297,7 +349,14 @@ bool Sdl2Backend::create_window(std::string& error) {
     return false;
   }
   window_id_ = SDL_GetWindowID(window_.get());
-  // The mode switch itself happens when the window is shown.
+  if (!request_.centred && !mode) let_window_manager_place(window_.get());
+  // The mode switch itself happens when the window is shown; the guard must
+  // hold the desktop's configuration before.
+  std::string unguarded;
+  if (mode && changes_desktop(*mode)) {
+    guarding_ = hold_desktop_mode(unguarded);
+    if (!guarding_) events.problem(unguarded + "; the full screen opens without it");
+  }
   if (mode && (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
                SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)) {
     error = sdl_error("fullscreen output at " + size_text(mode->w, mode->h) + " is refused");
@@ -360,7 +419,14 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     error = "the frame is not the console's size and format";
     return false;
   }
+  keep_focus();
   return direct_ ? present_surface(frame, error) : present_texture(frame, error);
+}
+
+void Sdl2Backend::keep_focus() {
+  if (keep_focus_until_ == 0) return;
+  if (SDL_GetTicks64() > keep_focus_until_) keep_focus_until_ = 0;
+  else if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS)) SDL_RaiseWindow(window_.get());
 }
 
 bool Sdl2Backend::take(const Frame& part) {
@@ -465,6 +531,8 @@ void Sdl2Backend::route(const SDL_Event& event) {
   } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
     owner = owner_of(event.window.windowID);
     code = VTR_KEY_CLOSE;
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    if (Sdl2Backend* uncovered = owner_of(event.window.windowID)) uncovered->exposed_ = true;
   }
   if (owner) owner->pending_.push_back(code);
 }
@@ -473,11 +541,29 @@ void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
   SDL_Event event;
   if (wait_ms > 0 && pending_.empty() && SDL_WaitEventTimeout(&event, wait_ms)) route(event);
   while (SDL_PollEvent(&event)) route(event);
+  if (exposed_) repaint();
   for (const int32_t code : pending_) {
     if (code == VTR_KEY_CLOSE) events.close_requested();
     else events.key_pressed(code);
   }
   pending_.clear();
+}
+
+// Shows the last frame again in an uncovered window: the texture keeps it,
+// and so do the window's pixels until a resize makes new ones. A failure
+// here shows at the next present.
+void Sdl2Backend::repaint() {
+  exposed_ = false;
+  std::string ignored;
+  if (texture_ && take_error_.empty())
+    present_texture({nullptr, request_.width, request_.height, 0, request_.layout}, ignored);
+  else if (!texture_)
+    SDL_UpdateWindowSurface(window_.get());
+}
+
+int Sdl2Backend::event_fd() const {
+  const std::optional<SDL_SysWMinfo> info = window_ ? window_system(window_.get()) : std::nullopt;
+  return info && info->subsystem == SDL_SYSWM_X11 ? ConnectionNumber(info->info.x11.display) : -1;
 }
 
 bool Sdl2Backend::minimised() const {
@@ -490,10 +576,14 @@ void Sdl2Backend::close() {
   texture_.reset();
   renderer_.reset();
   window_.reset();  // a full screen gives the display its desktop mode back
+  if (guarding_) release_desktop_mode();
+  guarding_ = false;
   window_id_ = 0;
   cleared_ = nullptr;
   take_error_.clear();
   pending_.clear();
+  exposed_ = false;
+  keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }
 
