@@ -5,17 +5,25 @@
 // it, by "Exit" or by its close box, ends the program. Its creation installs
 // the toolkit's error handler, creates the console and lists its modes. The
 // animation window is created next and stays hidden until Start.
+//
+// The console's window belongs to the toolkit's own display connection; the
+// message loop watches the toolkit's event source too, so that the console
+// is repainted, answers the window manager and records its close box while
+// the program waits between runs.
 #include <cstdio>
 #include <exception>
 
 #include "UnitFormMain.h"
 #include "UnitFormVTRSetup.h"
+#include "Unit_Vistrel.h"
 #include "forms/forms.h"
 
 int main() {
   try {
     forms::TApplication application;
     forms::Application->Initialize();
+    if (const int32_t events = EventFd(); events >= 0)
+      forms::Application->WatchDescriptor(events, [] { HandleEvents(); });
     forms::Application->CreateForm(FormVTRSetup);
     forms::Application->CreateForm(FormMain);
     forms::Application->Run();

@@ -24,6 +24,8 @@ struct Operations {
   int32_t (*ConsoleKey)(uint32_t);
   int32_t (*ConsoleWidth)(uint32_t);
   int32_t (*ConsoleHeight)(uint32_t);
+  int32_t (*EventFd)();
+  int32_t (*HandleEvents)();
   void (*ErrorReport)(uint32_t);
   void (*SetErrorHandler)(TErrorHandler);
   uint32_t (*FormatCreateDirect)(int32_t, uint32_t, uint32_t, uint32_t, uint32_t);
@@ -67,6 +69,8 @@ const Ordinal kOrdinals[] = {
     {39, "ConsoleClose", store<&Operations::ConsoleClose>},
     {42, "ConsoleUpdate", store<&Operations::ConsoleUpdate>},
     {44, "ConsoleKey", store<&Operations::ConsoleKey>},
+    {46, "EventFd", store<&Operations::EventFd>},
+    {47, "HandleEvents", store<&Operations::HandleEvents>},
     {60, "ConsoleWidth", store<&Operations::ConsoleWidth>},
     {61, "ConsoleHeight", store<&Operations::ConsoleHeight>},
     {89, "ErrorReport", store<&Operations::ErrorReport>},
@@ -172,6 +176,8 @@ int32_t ConsoleUpdate(uint32_t c) { return bound.ConsoleUpdate(c); }
 int32_t ConsoleKey(uint32_t c) { return bound.ConsoleKey(c); }
 int32_t ConsoleWidth(uint32_t c) { return bound.ConsoleWidth(c); }
 int32_t ConsoleHeight(uint32_t c) { return bound.ConsoleHeight(c); }
+int32_t EventFd() { return bound.EventFd(); }
+int32_t HandleEvents() { return bound.HandleEvents(); }
 void ErrorReport(uint32_t e) { bound.ErrorReport(e); }
 void SetErrorHandler(TErrorHandler h) { bound.SetErrorHandler(h); }
 uint32_t FormatCreateDirect(int32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {

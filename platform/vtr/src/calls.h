@@ -24,6 +24,8 @@ inline constexpr CallInfo console_close{39, "ConsoleClose", false};
 inline constexpr CallInfo console_update{42, "ConsoleUpdate", true};
 inline constexpr CallInfo console_key{44, "ConsoleKey", true};
 inline constexpr CallInfo console_read{45, "ConsoleRead", true};
+inline constexpr CallInfo event_fd{46, "EventFd", false};
+inline constexpr CallInfo handle_events{47, "HandleEvents", true};
 inline constexpr CallInfo console_width{60, "ConsoleWidth", true};
 inline constexpr CallInfo console_height{61, "ConsoleHeight", true};
 inline constexpr CallInfo error_report{89, "ErrorReport", false};

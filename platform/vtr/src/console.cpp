@@ -5,6 +5,7 @@
 
 #include "call.h"
 #include "errors.h"
+#include "events.h"
 #include "formats.h"
 #include "log.h"
 #include "modes.h"
@@ -37,6 +38,7 @@ bool Console::open(const display::OpenRequest& request, std::string& why) {
   layout_ = request.layout;
   // A backend that keeps the frame starts from the same black frame.
   backend_->take(whole_frame());
+  watch_events(backend_->event_fd());
   return true;
 }
 

@@ -27,6 +27,8 @@ const Entry kOrdinals[] = {
     {calls::console_update, address(vtr_console_update)},
     {calls::console_key, address(vtr_console_key)},
     {calls::console_read, address(vtr_console_read)},
+    {calls::event_fd, address(vtr_event_fd)},
+    {calls::handle_events, address(vtr_handle_events)},
     {calls::console_width, address(vtr_console_width)},
     {calls::console_height, address(vtr_console_height)},
     {calls::error_report, address(vtr_error_report)},

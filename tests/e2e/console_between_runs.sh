@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The console as a user meets it around and between runs, in the whole
+# program on the X display in $DISPLAY (a window manager running):
+#
+#   Start, then a key typed at once (no click on the console first): the
+#   console has the keyboard focus, so the run ends. Start again and end the
+#   run with the animation window's close box: the console stays open on its
+#   last frame; a window dragged over it and away leaves it showing that
+#   frame; it answers the window manager's ping, before and after its close
+#   box is pressed, and stays open; the program keeps running until Exit.
+#
+# Usage: console_between_runs.sh PROGRAM WM_PING SHOTS_DIR
+set -euo pipefail
+
+program=$1
+ping=$2
+shots=$3
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+
+fail() {
+  echo "console_between_runs: $*" >&2
+  exit 1
+}
+
+start_button=(45 533)
+exit_button=(125 533)
+
+unset VTR_DISPLAY
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+# Waits up to 10 s for a command to succeed, while the program runs.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    if "$@"; then return 0; fi
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "no $what after 10 s"
+}
+
+# The program's shown window of this title (SDL's are found by pid).
+window() {
+  local id
+  for id in $(xdotool search --all --onlyvisible --pid $pid 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+shown() { window "$1" >/dev/null; }
+gone() { ! shown "$1"; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+shows_last_frame() {
+  import -window "$console" "$shots/console-uncovered.png" && same_image "$shots/console-last.png" "$shots/console-uncovered.png"
+}
+
+start_run() {
+  local setup
+  setup=$(window FormVTRSetup)
+  xdotool windowactivate --sync "$setup" 2>/dev/null || true
+  xdotool mousemove --window "$setup" "${start_button[@]}" click 1
+  wait_for "console" shown "Corvane example"
+  wait_for "animation window" shown "Corvane Vistrel Tester"
+  console=$(window "Corvane example")
+  main=$(window "Corvane Vistrel Tester")
+}
+
+wait_for "setup window" shown FormVTRSetup
+sleep 0.5
+
+# Keys reach the console right after Start.
+start_run
+wait_for "the console to have the keyboard focus" focused "$console"
+xdotool key q
+wait_for "the key to end the run" gone "Corvane example"
+wait_for "setup window" shown FormVTRSetup
+
+# Between runs: the console stays open, served by the program's loop.
+start_run
+xdotool windowmove --sync "$console" 850 600
+sleep 0.5
+wmctrl -i -c "$main"
+wait_for "animation window to hide" gone "Corvane Vistrel Tester"
+wait_for "setup window" shown FormVTRSetup
+shown "Corvane example" || fail "the console closed with the animation window"
+xdotool windowactivate --sync "$console" 2>/dev/null || true
+sleep 0.3
+import -window "$console" "$shots/console-last.png"
+[ "$(convert "$shots/console-last.png" -colorspace gray -threshold 0 -format '%[fx:round(mean*w*h)]' info:)" -gt 300 ] ||
+  fail "the console shows no balls after the run"
+
+# A window dragged over the console and away again.
+setup=$(window FormVTRSetup)
+read -r console_x console_y < <(xdotool getwindowgeometry --shell "$console" |
+  awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+xdotool windowactivate --sync "$setup" 2>/dev/null || true
+xdotool windowmove --sync "$setup" $((console_x - 100)) $((console_y - 100))
+sleep 0.3
+import -window root "$shots/covered.png"
+xdotool windowmove --sync "$setup" 0 0
+wait_for "the uncovered console to show its last frame" shows_last_frame
+
+# The window manager's ping is answered, and the close box leaves the
+# console up and the program running.
+"$ping" "$console" || fail "the console does not answer the window manager between runs"
+wmctrl -i -c "$console"
+"$ping" "$console" || fail "the console stopped answering after its close box"
+shown "Corvane example" || fail "the close box closed the console between runs"
+
+# Exit ends the program, with status 0.
+setup=$(window FormVTRSetup)
+xdotool windowactivate --sync "$setup" 2>/dev/null || true
+xdotool mousemove --window "$setup" "${exit_button[@]}" click 1
+for _ in $(seq 100); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
+trap - EXIT
+status=0
+wait $pid || status=$?
+[ $status = 0 ] || fail "the program ended with status $status"
+echo "console_between_runs: passed"
