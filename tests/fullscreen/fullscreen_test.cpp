@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "vtr.h"
+#include "x11_probe.h"
 
 namespace {
 
@@ -51,15 +52,6 @@ ScreenMode screen_mode() {
 }
 
 bool is_desktop(const ScreenMode& mode) { return mode.width == 1920 && mode.height == 1080; }
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // The processes this thread started that are still alive (or not reaped).
 std::vector<pid_t> children() {

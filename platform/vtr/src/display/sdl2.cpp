@@ -314,15 +314,18 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   const bool cursor = request.cursor == Cursor::shown ||
                       (request.cursor == Cursor::automatic && !request.fullscreen);
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+  // The renderer comes before the window is shown: SDL may make the window
+  // anew for it, and the placement hints must be those of the last one.
+  if (!(direct_ ? start_surface(error) : start_renderer(error))) {
+    close();
+    return false;
+  }
+  if (!request_.centred && !request_.fullscreen) let_window_manager_place(window_.get());
   SDL_ShowWindow(window_.get());
   // The keys typed next are meant for the console: it goes on top and takes
   // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
   keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
-  if (!(direct_ ? start_surface(error) : start_renderer(error))) {
-    close();
-    return false;
-  }
   link();
   return true;
 }
@@ -349,7 +352,6 @@ bool Sdl2Backend::create_window(Events& events, std::string& error) {
     return false;
   }
   window_id_ = SDL_GetWindowID(window_.get());
-  if (!request_.centred && !mode) let_window_manager_place(window_.get());
   // The mode switch itself happens when the window is shown; the guard must
   // hold the desktop's configuration before.
   std::string unguarded;
@@ -526,7 +528,10 @@ void Sdl2Backend::route(const SDL_Event& event) {
   Sdl2Backend* owner = nullptr;
   int32_t code = 0;
   if (event.type == SDL_KEYDOWN) {
-    owner = owner_of(event.key.windowID);
+    // SDL names no window for a key that comes before it has taken in the
+    // window's focus (it waits a moment for that); the X server sends SDL
+    // only the keys of its own windows, so it is the newest console's.
+    owner = event.key.windowID ? owner_of(event.key.windowID) : open_consoles;
     code = key_code(event.key.keysym);
   } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
     owner = owner_of(event.window.windowID);
