@@ -22,10 +22,10 @@ int main() {
   try {
     forms::TApplication application;
     forms::Application->Initialize();
-    if (const int32_t events = EventFd(); events >= 0)
-      forms::Application->WatchDescriptor(events, [] { HandleEvents(); });
     forms::Application->CreateForm(FormVTRSetup);
     forms::Application->CreateForm(FormMain);
+    if (const int32_t events = EventFd(); events >= 0)
+      forms::Application->WatchDescriptor(events, [] { HandleEvents(); });
     forms::Application->Run();
   } catch (const std::exception& error) {
     // Nothing to show a box on (no display, say): say why on stderr.

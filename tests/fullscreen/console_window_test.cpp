@@ -5,6 +5,7 @@
 // source serves the window between updates.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -39,6 +40,10 @@ class Desk {
     hints.x = x;
     hints.y = y;
     XSetWMNormalHints(display_, other_, &hints);
+    // One of the program's windows, as its forms say.
+    const unsigned long pid = getpid();
+    XChangeProperty(display_, other_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     XStoreName(display_, other_, "other window");
     XMapRaised(display_, other_);
     XFlush(display_);

@@ -11,7 +11,9 @@
 // is in the console's format, and a present only draws it.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -180,6 +182,36 @@ void let_window_manager_place(SDL_Window* window) {
     XSetWMNormalHints(info->info.x11.display, info->info.x11.window, hints);
   }
   XFree(hints);
+}
+
+// One 32-bit value of a window's property (a window or a cardinal); 0 when
+// it has none.
+unsigned long property_value(Display* display, Window window, const char* name, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long value = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, type,
+                         &actual, &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32)
+    value = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
+// True when the window manager's active window is another of this
+// program's windows (it carries the program's process id): not when the
+// user turned to another program or minimised the console.
+bool own_window_active(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = window_system(window);
+  if (!info || info->subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info->info.x11.display;
+  const Window active =
+      property_value(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active && active != info->info.x11.window &&
+         property_value(display, active, "_NET_WM_PID", XA_CARDINAL) ==
+             static_cast<unsigned long>(getpid());
 }
 
 // ---------------------------------------------------------------------------
@@ -425,10 +457,14 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
   return direct_ ? present_surface(frame, error) : present_texture(frame, error);
 }
 
+// Only the program's own windows lose the focus to the console: a console
+// that the user minimised or left for another program is left so.
 void Sdl2Backend::keep_focus() {
   if (keep_focus_until_ == 0) return;
   if (SDL_GetTicks64() > keep_focus_until_) keep_focus_until_ = 0;
-  else if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS)) SDL_RaiseWindow(window_.get());
+  else if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) &&
+           own_window_active(window_.get()))
+    SDL_RaiseWindow(window_.get());
 }
 
 bool Sdl2Backend::take(const Frame& part) {
