@@ -209,9 +209,15 @@ bool own_window_active(SDL_Window* window) {
   Display* display = info->info.x11.display;
   const Window active =
       property_value(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
-  return active && active != info->info.x11.window &&
-         property_value(display, active, "_NET_WM_PID", XA_CARDINAL) ==
-             static_cast<unsigned long>(getpid());
+  if (!active || active == info->info.x11.window) return false;
+  // The active window may be gone by now: its error is no one else's. The
+  // errors of earlier requests still go to the handler that was in place.
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const unsigned long pid = property_value(display, active, "_NET_WM_PID", XA_CARDINAL);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return pid == static_cast<unsigned long>(getpid());
 }
 
 // ---------------------------------------------------------------------------
