@@ -15,6 +15,8 @@ lib=$(find "$prefix" -name libvtr.so.1 | head -n1)
 pc_dir=$(dirname "$lib")/pkgconfig
 [ -f "$pc_dir/vtr.pc" ] || { echo "vtr.pc was not installed" >&2; exit 1; }
 readelf -d "$lib" | grep -q 'SONAME.*\[libvtr.so.1\]' || { echo "soname is not libvtr.so.1" >&2; exit 1; }
+# The desktop mode's guard, where the library looks for it.
+[ -x "$(dirname "$lib")/libvtr/vtr-mode-guard" ] || { echo "vtr-mode-guard was not installed beside libvtr" >&2; exit 1; }
 
 declared=$(grep -o 'VTR_API [^(]*(' "$source/platform/vtr/include/vtr.h" | grep -o 'vtr_[a-z_]*(' | tr -d '(' | sort)
 exported=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort)
