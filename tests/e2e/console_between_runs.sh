@@ -18,61 +18,25 @@ shots=$3
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
-fail() {
-  echo "console_between_runs: $*" >&2
-  exit 1
-}
+name=console_between_runs
+# shellcheck source=program.sh
+source "$(dirname "$0")/program.sh"
 
-start_button=(45 533)
-exit_button=(125 533)
-
-unset VTR_DISPLAY
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-# Waits up to 10 s for a command to succeed, while the program runs.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 100); do
-    if "$@"; then return 0; fi
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "no $what after 10 s"
-}
-
-# The program's shown window of this title (SDL's are found by pid).
-window() {
-  local id
-  for id in $(xdotool search --all --onlyvisible --pid $pid 2>/dev/null); do
-    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-shown() { window "$1" >/dev/null; }
-gone() { ! shown "$1"; }
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 shows_last_frame() {
-  import -window "$console" "$shots/console-uncovered.png" && same_image "$shots/console-last.png" "$shots/console-uncovered.png"
+  import -window "$console" "$shots/console-uncovered.png" &&
+    [ "$(compare -metric AE "$shots/console-last.png" "$shots/console-uncovered.png" null: 2>&1)" = 0 ]
 }
 
 start_run() {
-  local setup
-  setup=$(window FormVTRSetup)
-  xdotool windowactivate --sync "$setup" 2>/dev/null || true
-  xdotool mousemove --window "$setup" "${start_button[@]}" click 1
+  click "$(window FormVTRSetup)" "${start_button[@]}"
   wait_for "console" shown "Corvane example"
   wait_for "animation window" shown "Corvane Vistrel Tester"
   console=$(window "Corvane example")
   main=$(window "Corvane Vistrel Tester")
 }
 
+start_program
 wait_for "setup window" shown FormVTRSetup
 sleep 0.5
 
@@ -115,17 +79,4 @@ wmctrl -i -c "$console"
 "$ping" "$console" || fail "the console stopped answering after its close box"
 shown "Corvane example" || fail "the close box closed the console between runs"
 
-# Exit ends the program, with status 0.
-setup=$(window FormVTRSetup)
-xdotool windowactivate --sync "$setup" 2>/dev/null || true
-xdotool mousemove --window "$setup" "${exit_button[@]}" click 1
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
-trap - EXIT
-status=0
-wait $pid || status=$?
-[ $status = 0 ] || fail "the program ended with status $status"
-echo "console_between_runs: passed"
+exit_program

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "console_fixture.h"
 #include "vtr.h"
 #include "x11_probe.h"
 // After the probe's Xlib: the atoms.
@@ -73,18 +74,11 @@ class Desk {
   Window other_ = 0;
 };
 
-class ConsoleWindow : public ::testing::Test {
+class ConsoleWindow : public ConsoleFixture {
  protected:
   void SetUp() override {
     if (!probe.connected()) GTEST_SKIP() << "needs an X display";
-    unsetenv("VTR_DISPLAY");
-    console = vtr_console_create();
-    format = vtr_format_create_direct(32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(console, 0u);
-  }
-  void TearDown() override {
-    if (console) vtr_console_destroy(console);
-    vtr_format_destroy(format);
+    ConsoleFixture::SetUp();
   }
 
   void open(std::initializer_list<const char*> options) {
@@ -103,8 +97,6 @@ class ConsoleWindow : public ::testing::Test {
   }
 
   X11Probe probe;
-  vtr_console console = 0;
-  vtr_format format = 0;
   Window window = 0;
 };
 

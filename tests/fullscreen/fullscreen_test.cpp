@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "console_fixture.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
@@ -85,20 +86,17 @@ void record_error(vtr_error error) {
   errors.emplace_back(text);
 }
 
-class FullScreen : public ::testing::Test {
+class FullScreen : public ConsoleFixture {
  protected:
   void SetUp() override {
     if (!is_desktop(screen_mode())) GTEST_SKIP() << "needs the 1920x1080 dummy display";
-    unsetenv("VTR_DISPLAY");
     errors.clear();
     vtr_set_error_handler(record_error);
-    console = vtr_console_create();
-    format = vtr_format_create_direct(32, 0xFF0000, 0xFF00, 0xFF, 0);
-    ASSERT_NE(console, 0u);
+    ConsoleFixture::SetUp();
   }
   void TearDown() override {
-    if (console) vtr_console_destroy(console);
-    vtr_format_destroy(format);
+    if (IsSkipped()) return;
+    ConsoleFixture::TearDown();
     vtr_set_error_handler(nullptr);
     EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "desktop mode not back";
     EXPECT_TRUE(eventually([] { return guards().empty(); })) << "a guard outlived its full screen";
@@ -113,9 +111,6 @@ class FullScreen : public ::testing::Test {
            vtr_console_update(console) == 1;
   }
   void option(const std::string& text) { ASSERT_EQ(vtr_console_option(console, text.c_str()), 1); }
-
-  vtr_console console = 0;
-  vtr_format format = 0;
 };
 
 struct ModeCase {
