@@ -2,8 +2,8 @@
 # Installs the build into a scratch prefix, moves the prefix (the installed
 # files must not depend on where they were put), and checks what a user of
 # libvtr gets: the library under its soname exporting exactly the calls of
-# vtr.h and carrying no RUNPATH, the header, and a pkg-config file and a
-# CMake package with which a C program builds and runs.
+# vtr.h and carrying no RUNPATH, the header, the manual page, and a
+# pkg-config file and a CMake package with which a C program builds and runs.
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
@@ -16,6 +16,7 @@ prefix=$scratch/prefix
 lib=$(find "$prefix" -name libvtr.so.1 | head -n1)
 [ -n "$lib" ] || { echo "libvtr.so.1 was not installed" >&2; exit 1; }
 [ -f "$prefix/include/vtr.h" ] || { echo "vtr.h was not installed" >&2; exit 1; }
+[ -f "$prefix/share/man/man3/vtr.3.gz" ] || { echo "the manual page vtr(3) was not installed" >&2; exit 1; }
 [ -f "$(dirname "$lib")/cmake/vtr/vtrConfig.cmake" ] || { echo "the CMake package was not installed" >&2; exit 1; }
 dynamic=$(readelf -d "$lib")
 grep -q 'SONAME.*\[libvtr.so.1\]' <<<"$dynamic" || { echo "soname is not libvtr.so.1" >&2; exit 1; }
