@@ -109,7 +109,7 @@ TEST_F(ConsoleWindow, TakesTheKeysFromAWindowShownJustAfterIt) {
     EXPECT_TRUE(updating_until([&] { return desk.active() == window; }))
         << "the window shown after the console kept the focus";
     // A key typed at the focused window, with no click on the console.
-    std::system("xdotool key q");
+    ASSERT_EQ(std::system("xdotool key q"), 0);
     EXPECT_TRUE(updating_until([&] { return vtr_console_key(console) != 0; }));
     EXPECT_EQ(vtr_console_read(console), 'q');
     if (std::string(output) == "fullscreen output") {
