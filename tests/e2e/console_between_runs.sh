@@ -7,7 +7,9 @@
 #   run with the animation window's close box: the console stays open on its
 #   last frame; a window dragged over it and away leaves it showing that
 #   frame; it answers the window manager's ping, before and after its close
-#   box is pressed, and stays open; the program keeps running until Exit.
+#   box is pressed, and stays open; the program keeps running. Then with
+#   "fullscreen output" ticked: right after Start the full screen is the top
+#   window and a key typed at once ends the run. Exit ends the program.
 #
 # Usage: console_between_runs.sh PROGRAM WM_PING SHOTS_DIR
 set -euo pipefail
@@ -78,5 +80,18 @@ wait_for "the uncovered console to show its last frame" shows_last_frame
 wmctrl -i -c "$console"
 "$ping" "$console" || fail "the console stopped answering after its close box"
 shown "Corvane example" || fail "the close box closed the console between runs"
+
+# In full screen too the keys reach the console at once, and it stays above
+# the animation window.
+on_top() { [ $(($(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'))) = "$1" ]; }
+setup=$(window FormVTRSetup)
+click "$setup" 135 68  # the page "Console Options"
+click "$setup" 27 138  # the box of "fullscreen output"
+start_run
+wait_for "the full screen to have the keyboard focus" focused "$console"
+wait_for "the full screen to be the top window" on_top "$console"
+xdotool key q
+wait_for "the key to end the full-screen run" gone "Corvane example"
+wait_for "setup window" shown FormVTRSetup
 
 exit_program
