@@ -2,9 +2,6 @@
 
 #include <sys/epoll.h>
 
-#include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "call.h"
 #include "console.h"
@@ -43,7 +40,7 @@ VTR_API int32_t vtr_event_fd(void) {
   const CallInfo& info = calls::event_fd;
   Call call(info);
   if (event_source() < 0) {
-    raise(info, std::string("the event source cannot be made: ") + std::strerror(errno));
+    raise(info, "the event source cannot be made: the system gives no epoll descriptor");
     return call.returns(-1);
   }
   return call.returns(event_source());

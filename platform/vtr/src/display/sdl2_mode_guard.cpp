@@ -53,12 +53,14 @@ void reap(pid_t pid) {
 }
 
 // The guard runs in its own process group, with default signal actions and
-// none blocked, and inherits no descriptor but its end of the socket.
+// none blocked, and inherits no descriptor but its end of the socket and
+// the program's standard error (it keeps no one's output pipe open).
 bool spawn(const std::string& path, int guard_end, pid_t& pid, std::string& why) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, guard_end, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   posix_spawnattr_init(&attributes);
   sigset_t all, none;
