@@ -13,6 +13,10 @@
 //     crashed): the guard puts every CRTC and the screen size back as they
 //     were when it started, then exits;
 //   - the X server goes away: there is nothing left to restore; it exits.
+//
+// It reads the server's current configuration without probing the outputs
+// again (which can take a second on real hardware, and the program waits
+// for the guard before its full screen opens).
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
@@ -64,7 +68,7 @@ Layout read_layout(Display* display, XRRScreenResources* resources) {
 // The size goes first when it grows (the CRTCs must fit in it) and last when
 // it shrinks (they must first leave the area that goes).
 void restore(Display* display, Window root, const Layout& saved) {
-  XRRScreenResources* resources = XRRGetScreenResources(display, root);
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
   if (!resources) return;
   const Layout now = read_layout(display, resources);
   const bool resize = now.width != saved.width || now.height != saved.height;
@@ -133,7 +137,7 @@ int main() {
   int event_base = 0, error_base = 0;
   const Window root = DefaultRootWindow(display);
   XRRScreenResources* resources =
-      XRRQueryExtension(display, &event_base, &error_base) ? XRRGetScreenResources(display, root)
+      XRRQueryExtension(display, &event_base, &error_base) ? XRRGetScreenResourcesCurrent(display, root)
                                                            : nullptr;
   if (!resources) {
     std::fprintf(stderr, "vtr-mode-guard: the X display has no XRandR\n");
