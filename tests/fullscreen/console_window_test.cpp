@@ -145,10 +145,12 @@ TEST_F(ConsoleWindow, TheEventSourceServesTheWindowBetweenUpdates) {
   open({"windowed output"});
   ASSERT_EQ(vtr_console_update(console), 1);
   probe.request_close(window);
-  // The close box reaches the console through the source alone: no update.
+  // The close box makes the source readable, with no update; handling the
+  // events then keeps it as a key.
   EXPECT_TRUE(eventually([&] {
     pollfd readable{source, POLLIN, 0};
-    return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 && vtr_console_read(console) != 0;
+    return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 &&
+           vtr_console_read(console) != 0;
   }));
   EXPECT_NE(probe.wait_for_window(), 0u) << "the close box leaves the window up";
 }

@@ -136,9 +136,9 @@ int main() {
   }
   int event_base = 0, error_base = 0;
   const Window root = DefaultRootWindow(display);
-  XRRScreenResources* resources =
-      XRRQueryExtension(display, &event_base, &error_base) ? XRRGetScreenResourcesCurrent(display, root)
-                                                           : nullptr;
+  XRRScreenResources* resources = XRRQueryExtension(display, &event_base, &error_base)
+                                      ? XRRGetScreenResourcesCurrent(display, root)
+                                      : nullptr;
   if (!resources) {
     std::fprintf(stderr, "vtr-mode-guard: the X display has no XRandR\n");
     return 1;
