@@ -66,6 +66,9 @@ start_program() {
     [ -n "$setup" ]
   }
   wait_for "setup window" find_setup
+  # Clicks reach it once the window manager has framed it.
+  framed() { xprop -id "$setup" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+  wait_for "framed setup window" framed
 }
 
 # Waits (at most 20 s) for the program to end; leaves its status in $status.
@@ -141,6 +144,27 @@ wait_for_exit
 if grep -Ev 'lost the connection to the X server' "$work/stderr" | grep -q .; then
   fail "more than the one message after the X server died"
 fi
+stop_display
+
+# --- The program is killed while the toolkit's error box is up: an emptied
+# "default width" edit is refused at Start, and the toolkit reports it in
+# its box.
+start_display
+unset VTR_DISPLAY
+start_program
+click 135 68            # the "Console Options" tab
+click 27 151            # tick "default width"
+click 212 130           # its edit
+xdotool key ctrl+a BackSpace
+click 45 533            # Start
+# grep reads it all: with -q, xwininfo's SIGPIPE would fail the pipe.
+on_screen() { xwininfo -root -tree | grep -E "\"($1)\"" >/dev/null; }
+wait_for "toolkit error box" on_screen "vtr error"
+kill -9 $pid
+wait $pid 2>/dev/null || true
+pid=
+gone() { ! on_screen "vtr error|FormVTRSetup"; }
+wait_for "clean screen after the program was killed" gone
 stop_display
 
 echo "x_server_faults: passed"
