@@ -1,12 +1,10 @@
 #include "console.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "call.h"
 #include "errors.h"
 #include "formats.h"
-#include "log.h"
 #include "modes.h"
 #include "vtr.h"
 
@@ -91,10 +89,7 @@ void Console::key_pressed(int32_t code) {
 
 void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
-void Console::problem(const std::string& message) {
-  log::line("note: " + message);
-  std::fprintf(stderr, "vtr: %s\n", message.c_str());
-}
+void Console::problem(const std::string& message) { note(message); }
 
 HandleTable<Console, Kind::console>& consoles() {
   static HandleTable<Console, Kind::console> table;

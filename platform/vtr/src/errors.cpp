@@ -43,13 +43,12 @@ void to_stderr(const std::string& message) {
   std::fprintf(stderr, "vtr error: %s\n", message.c_str());
 }
 
-// Something the user should know that is not a call's error.
+}  // namespace
+
 void note(const std::string& message) {
   log::line("note: " + message);
   std::fprintf(stderr, "vtr: %s\n", message.c_str());
 }
-
-}  // namespace
 
 uint32_t ErrorValues::add(const std::string& message) {
   if (last_ < kLastSequence) ++last_;

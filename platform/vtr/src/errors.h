@@ -60,6 +60,10 @@ R failed_call(const CallInfo& call, R failure) noexcept {
   return failure;
 }
 
+// Something the user should know that is not a call's error: to the log
+// ("note: ...") and to stderr.
+void note(const std::string& message);
+
 // A console opened successfully: recurring messages may be passed on again.
 void forget_recurring_errors();
 
