@@ -8,10 +8,12 @@
 namespace vtr {
 
 void check_thread() {
-  // Decided once per thread: the first thread to get here owns libvtr.
+  // Decided once per thread: the first thread to get here owns libvtr. A
+  // constant-initialised thread_local needs no guard on each call.
   static std::atomic<bool> owned{false};
-  thread_local const bool owner = !owned.exchange(true);
-  if (!owner) throw WrongThread{};
+  thread_local signed char owner = 0;  // 1 owner, -1 another thread, 0 not known yet
+  if (owner == 0) owner = owned.exchange(true) ? -1 : 1;
+  if (owner < 0) throw WrongThread{};
 }
 
 std::string show(int32_t value) { return std::to_string(value); }

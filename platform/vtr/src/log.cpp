@@ -13,6 +13,9 @@
 #include "quote.h"
 
 namespace vtr::log {
+
+bool failure_pending = false;
+
 namespace {
 
 struct CloseFile {
@@ -80,17 +83,17 @@ class Log {
 
   void close() { file_.reset(); }
 
-  bool failed() const { return !failure_.empty(); }
-
   std::string take_failure() {
     std::string failure;
     failure.swap(failure_);
+    failure_pending = false;
     return failure;
   }
 
  private:
   bool fail(const std::string& why) {
     failure_ = "log file " + quoted(path_) + ": " + why;
+    failure_pending = true;
     return false;
   }
 
@@ -111,7 +114,6 @@ bool on() { return the_log().on(); }
 void line(const std::string& text) { the_log().line(text); }
 bool enable() { return the_log().open(); }
 void disable() { the_log().close(); }
-bool failed() { return the_log().failed(); }
 std::string take_failure() { return the_log().take_failure(); }
 
 }  // namespace vtr::log

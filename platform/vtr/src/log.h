@@ -26,7 +26,9 @@ void disable();
 // A failure to open or write the log that nobody has reported yet:
 // failed() says whether there is one, take_failure() gives its message
 // ("log file \"vtr.log\": ...") and forgets it.
-bool failed();
+// failed() is asked at every call: a flag read, not a function call.
+extern bool failure_pending;
+inline bool failed() { return failure_pending; }
 std::string take_failure();
 
 }  // namespace vtr::log
