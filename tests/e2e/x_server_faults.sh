@@ -157,13 +157,22 @@ click 27 151            # tick "default width"
 click 212 130           # its edit
 xdotool key ctrl+a BackSpace
 click 45 533            # Start
-# grep reads it all: with -q, xwininfo's SIGPIPE would fail the pipe.
-on_screen() { xwininfo -root -tree | grep -E "\"($1)\"" >/dev/null; }
+# 0 when a window of one of these titles is on the screen, 1 when none is,
+# 2 when the tree could not be read (a window went away while it was read).
+on_screen() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) || return 2
+  grep -qE "\"($1)\"" <<<"$tree"
+}
 wait_for "toolkit error box" on_screen "vtr error"
 kill -9 $pid
 wait $pid 2>/dev/null || true
 pid=
-gone() { ! on_screen "vtr error|FormVTRSetup"; }
+gone() {
+  local seen=0
+  on_screen "vtr error|FormVTRSetup" || seen=$?
+  [ $seen = 1 ]
+}
 wait_for "clean screen after the program was killed" gone
 stop_display
 
