@@ -10,6 +10,8 @@ packages=(
   libfltk1.3-dev fonts-dejavu-core
   # libvtr's window backend
   libsdl2-dev libx11-dev
+  # the X server's own present, the benchmarks' reference (MIT-SHM)
+  libxext-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # a private X server, a window manager and the tools that drive them

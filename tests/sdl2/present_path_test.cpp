@@ -22,6 +22,11 @@ using namespace std::chrono_literals;
 const std::string kLog = "/tmp/present_path_test." + std::to_string(getpid()) + ".log";
 [[maybe_unused]] const bool log_set = setenv("VTR_LOG", kLog.c_str(), 1) == 0;
 
+// Removed when the test process ends (libvtr keeps it open till then).
+struct RemoveLog {
+  ~RemoveLog() { std::remove(kLog.c_str()); }
+} remove_log;
+
 std::string log_text() {
   std::ifstream in(kLog);
   std::stringstream text;
@@ -41,24 +46,37 @@ class PresentPath : public ::testing::Test {
 
   void TearDown() override {
     unsetenv("SDL_RENDER_DRIVER");
-    vtr_surface_destroy(surface);
+    if (surface) vtr_surface_destroy(surface);
     vtr_format_destroy(format);
     if (console) vtr_console_destroy(console);
-    std::remove(kLog.c_str());
   }
 
-  // Opens a 640x480 console with these options, SDL_RENDER_DRIVER at driver.
-  void open(const char* driver, std::initializer_list<const char*> options) {
+  // Opens a console with these options, SDL_RENDER_DRIVER at driver.
+  void open(const char* driver, std::initializer_list<const char*> options, int width = 640,
+            int height = 480) {
     if (driver) setenv("SDL_RENDER_DRIVER", driver, 1);
     console = vtr_console_create();
     ASSERT_NE(console, 0u);
-    for (const char* option : {"default width 640", "default height 480"})
-      ASSERT_EQ(vtr_console_option(console, option), 1);
+    for (const std::string& option :
+         {"default width " + std::to_string(width), "default height " + std::to_string(height)})
+      ASSERT_EQ(vtr_console_option(console, option.c_str()), 1);
     for (const char* option : options) ASSERT_EQ(vtr_console_option(console, option), 1) << option;
     ASSERT_EQ(vtr_console_open_format(console, "present path test", format, 0), 1);
-    ASSERT_NE(probe.wait_for_window(), 0u);
-    surface = vtr_surface_create(640, 480, format);
+    window = probe.wait_for_window();
+    ASSERT_NE(window, 0u);
+    surface = vtr_surface_create(width, height, format);
     ASSERT_NE(surface, 0u);
+  }
+
+  // Fills the surface with pixel(x, y) and copies it into the console.
+  void draw(uint32_t (*pixel)(int, int)) {
+    auto* pixels = static_cast<uint32_t*>(vtr_surface_lock(surface));
+    ASSERT_NE(pixels, nullptr);
+    const int width = vtr_surface_width(surface), height = vtr_surface_height(surface);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) pixels[y * width + x] = pixel(x, y);
+    vtr_surface_unlock(surface);
+    ASSERT_EQ(vtr_surface_copy(surface, console), 1);
   }
 
   std::chrono::steady_clock::duration sixty_frames() {
@@ -71,6 +89,7 @@ class PresentPath : public ::testing::Test {
   }
 
   X11Probe probe;
+  Window window = 0;
   vtr_format format = 0;
   vtr_console console = 0;
   vtr_surface surface = 0;
@@ -123,7 +142,7 @@ struct ChoiceCase {
 // Xvfb's OpenGL is Mesa's llvmpipe, which draws in software.
 const ChoiceCase kChoices[] = {
     {nullptr, "windowed primary secondary",
-     "note: the console draws with SDL's software renderer: OpenGL here is llvmpipe"},
+     "note: the console draws in software into the window's own pixels: OpenGL here is llvmpipe"},
     {"opengl", "windowed primary secondary",
      "note: the console draws with SDL's opengl renderer: SDL_RENDER_DRIVER asks for \"opengl\""},
     {nullptr, "windowed primary direct", "note: the console writes the window's own pixels"},
@@ -139,6 +158,43 @@ TEST_F(PresentPath, TheLogSaysWhichPathPresents) {
     vtr_surface_destroy(surface);
     surface = 0;
     unsetenv("SDL_RENDER_DRIVER");
+  }
+}
+
+// The window's pixels do not outlive a resize, and a window smaller than
+// the console cannot hold its frame: the frame copied once must come back
+// whole when the window grows again, with no copy in between.
+TEST_F(PresentPath, FrameCopiedOnceOutlivesTheWindowShrinkingAndGrowing) {
+  constexpr int kWidth = 100, kHeight = 50;
+  const auto pattern = [](int x, int y) -> uint32_t { return (x * 2) << 16 | (y * 4) << 8 | 0x40; };
+  for (const char* path : {"windowed primary direct", "windowed primary secondary"}) {
+    SCOPED_TRACE(path);
+    open(nullptr, {path, "resizable window", "center nearest"}, kWidth, kHeight);
+    draw(pattern);
+    for (const auto& [width, height] : {std::pair{60, 30}, std::pair{300, 200}}) {
+      probe.resize(window, width, height);
+      ASSERT_TRUE(eventually([&] {
+        vtr_console_update(console);
+        return probe.geometry(window).width == width;
+      }));
+    }
+    const ScreenRect place = probe.geometry(window);
+    const ScreenRect frame{place.x + 100, place.y + 75, kWidth, kHeight};
+    std::vector<uint32_t> seen;
+    EXPECT_TRUE(eventually([&] {
+      vtr_console_update(console);
+      seen = probe.pixels(frame);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (seen.at(static_cast<size_t>(y) * kWidth + x) != pattern(x, y)) return false;
+      return true;
+    }));
+    EXPECT_EQ(probe.pixel(place.x, place.y), 0u) << "the border is black";
+    vtr_console_destroy(console);
+    console = 0;
+    vtr_surface_destroy(surface);
+    surface = 0;
+    EXPECT_TRUE(eventually([&] { return probe.windows().empty(); }));
   }
 }
 

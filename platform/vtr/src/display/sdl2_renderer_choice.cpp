@@ -108,35 +108,20 @@ std::optional<std::string> ask_child(std::string& why) {
   return answer;
 }
 
-int software_driver() {
-  for (int i = 0, count = SDL_GetNumRenderDrivers(); i < count; ++i) {
-    SDL_RendererInfo info{};
-    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "software") == 0)
-      return i;
-  }
-  return -1;
-}
-
-RendererChoice software(std::string reason) {
-  const int driver = software_driver();
-  if (driver < 0) return {-1, false, reason + ", but SDL has no software renderer"};
-  return {driver, true, std::move(reason)};
-}
-
 // What this machine's display and OpenGL call for.
 RendererChoice decide() {
   const char* video = SDL_GetCurrentVideoDriver();
   if (!video || std::strcmp(video, "x11") != 0)
-    return {-1, false, std::string("SDL's choice on ") + (video ? video : "this display")};
+    return {false, std::string("SDL's choice on ") + (video ? video : "this display")};
   std::string why;
   const std::optional<std::string> answer = ask_child(why);
-  if (!answer) return {-1, false, "OpenGL here cannot be asked (" + why + "), SDL's choice"};
-  if (*answer == "none") return software("no OpenGL here");
-  if (*answer == "gl") return {-1, false, "OpenGL here is a vendor's driver"};
+  if (!answer) return {false, "OpenGL here cannot be asked (" + why + "), SDL's choice"};
+  if (*answer == "none") return {true, "no OpenGL here"};
+  if (*answer == "gl") return {false, "OpenGL here is a vendor's driver"};
   const std::string renderer = answer->substr(3);
   if (names_software_gl(renderer))
-    return software("OpenGL here is " + renderer + ", which draws in software");
-  return {-1, false, "OpenGL here is " + renderer};
+    return {true, "OpenGL here is " + renderer + ", which draws in software"};
+  return {false, "OpenGL here is " + renderer};
 }
 
 }  // namespace
@@ -153,7 +138,7 @@ bool names_software_gl(const std::string& renderer) {
 RendererChoice choose_renderer() {
   // SDL_RENDER_DRIVER is read afresh: the user may set it between consoles.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (asked && *asked) return {-1, false, std::string("SDL_RENDER_DRIVER asks for \"") + asked + "\""};
+  if (asked && *asked) return {false, std::string("SDL_RENDER_DRIVER asks for \"") + asked + "\""};
   static const RendererChoice machine = decide();
   return machine;
 }

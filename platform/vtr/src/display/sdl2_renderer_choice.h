@@ -1,11 +1,14 @@
-// Which SDL renderer draws a console's texture, from what the machine has.
+// How the secondary path draws, from what the machine has.
 //
 // Where OpenGL draws in software (llvmpipe, softpipe, swrast: virtual
 // machines, remote X, CI, machines without a GL driver) SDL's OpenGL
 // renderer costs several times what the X server needs to show a frame,
-// about 100 MB and a thread per core; SDL's software renderer then does the
-// same whole-pixel placement at the server's own pace, in a few MB. On a GPU
-// SDL's accelerated renderer stays. SDL_RENDER_DRIVER, when set, wins.
+// about 100 MB and a thread per core. There the console draws in software
+// into the window's own pixels, with SDL's nearest-pixel blit where it
+// scales: what SDL's software renderer does, less the copy of each frame
+// from its texture into the window. On a GPU SDL's accelerated renderer
+// draws a texture. SDL_RENDER_DRIVER, when set, wins: SDL's renderer of
+// that name draws a texture.
 #pragma once
 
 #include <SDL.h>
@@ -15,8 +18,7 @@
 namespace vtr::display {
 
 struct RendererChoice {
-  int driver = -1;        // for SDL_CreateRenderer; -1: SDL's own choice
-  bool software = false;  // SDL's software renderer
+  bool software = false;  // draw in software into the window's pixels; else SDL's renderer
   std::string reason;     // why, for the log
 };
 
