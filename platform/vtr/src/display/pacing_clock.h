@@ -21,11 +21,19 @@ class PacingClock {
   // never waits longer than one period: a frame that took longer than a
   // period starts the count again rather than hurrying the ones after it.
   void wait();
+  // For a renderer that says it waits for the retrace: call after each of
+  // its presents; true once 8 presents in a row came less than half a
+  // period apart, when it does not wait after all and wait() must pace.
+  bool ran_ahead();
   Clock::duration period() const { return period_; }
 
  private:
+  static constexpr int kPresentsAhead = 8;
+
   Clock::duration period_{};
   Clock::time_point next_{};
+  Clock::time_point last_present_{};
+  int ahead_ = 0;
 };
 
 }  // namespace vtr::display

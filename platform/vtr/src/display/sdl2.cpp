@@ -413,7 +413,12 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     return false;
   }
   if (!(on_surface_ ? present_surface(error) : present_texture(frame, error))) return false;
-  if (clock_paces_) clock_.wait();
+  if (clock_paces_) {
+    clock_.wait();
+  } else if (request_.vsync && clock_.ran_ahead()) {
+    log::line("note: the renderer does not wait for the retrace: a clock paces the console");
+    clock_paces_ = true;
+  }
   return true;
 }
 
