@@ -45,10 +45,19 @@ class PresentPath : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (!probe.connected()) return;
+    destroy();
+    vtr_format_destroy(format);
+  }
+
+  // Destroys the console and its surface, and waits for the window to go.
+  void destroy() {
     unsetenv("SDL_RENDER_DRIVER");
     if (surface) vtr_surface_destroy(surface);
-    vtr_format_destroy(format);
     if (console) vtr_console_destroy(console);
+    surface = 0;
+    console = 0;
+    EXPECT_TRUE(eventually([&] { return probe.windows().empty(); })) << "a window outlived its console";
   }
 
   // Opens a console with these options, SDL_RENDER_DRIVER at driver.
@@ -124,12 +133,7 @@ TEST_F(PresentPath, SynchronizedUpdatesKeepTheDisplaysPaceOnEveryPath) {
     RecordProperty(std::string(c.name) + ": 60 unsynchronized updates, ms",
                    std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                       sixty_frames()).count()));
-    vtr_console_destroy(console);
-    console = 0;
-    EXPECT_TRUE(eventually([&] { return probe.windows().empty(); }));
-    vtr_surface_destroy(surface);
-    surface = 0;
-    unsetenv("SDL_RENDER_DRIVER");
+    destroy();
   }
 }
 
@@ -153,11 +157,7 @@ TEST_F(PresentPath, TheLogSaysWhichPathPresents) {
     SCOPED_TRACE(std::string(c.path) + ", SDL_RENDER_DRIVER " + (c.driver ? c.driver : "unset"));
     open(c.driver, {"enable logging", c.path});
     EXPECT_NE(log_text().find(c.note), std::string::npos) << log_text();
-    vtr_console_destroy(console);
-    console = 0;
-    vtr_surface_destroy(surface);
-    surface = 0;
-    unsetenv("SDL_RENDER_DRIVER");
+    destroy();
   }
 }
 
@@ -190,11 +190,7 @@ TEST_F(PresentPath, FrameCopiedOnceOutlivesTheWindowShrinkingAndGrowing) {
       return true;
     }));
     EXPECT_EQ(probe.pixel(place.x, place.y), 0u) << "the border is black";
-    vtr_console_destroy(console);
-    console = 0;
-    vtr_surface_destroy(surface);
-    surface = 0;
-    EXPECT_TRUE(eventually([&] { return probe.windows().empty(); }));
+    destroy();
   }
 }
 
