@@ -291,7 +291,15 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(window_.get());
   SDL_RaiseWindow(window_.get());
-  if (!(on_surface_ ? start_surface(choice, error) : start_renderer(choice, error))) {
+  bool started = on_surface_ ? start_surface(choice, error) : start_renderer(choice, error);
+  if (!started && on_surface_ && !direct_) {
+    // No window surface to draw into after all: SDL's renderer draws instead.
+    log::line("note: " + error);
+    on_surface_ = false;
+    error.clear();
+    started = start_renderer({false, "the window has no surface of its own"}, error);
+  }
+  if (!started) {
     close();
     return false;
   }
