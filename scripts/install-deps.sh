@@ -12,6 +12,8 @@ packages=(
   libsdl2-dev libx11-dev
   # the X server's own present, the benchmarks' reference (MIT-SHM)
   libxext-dev
+  # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs
+  dpkg-dev file lintian desktop-file-utils man-db
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # a private X server, a window manager and the tools that drive them
