@@ -292,8 +292,8 @@ int main() {
       "loop / (fade + memcpy of the frame).\n",
       BallCount, kRounds, kGoal);
   std::printf("%-9s  %-6s  %8s  %8s  %8s  %8s  %8s  %8s  %8s  %6s %-6s  %8s  %6s\n", "size",
-              "console", "fps fade", "fps none", "loop", "fade", "copy+upd", "rest", "xshm", "ratio",
-              "", "memcpy", "ratio");
+              "console", "fps fade", "fps none", "loop", "fade", "copy+upd", "rest", "xshm",
+              "ratio", "", "memcpy", "ratio");
   for (const TSize& size : kSizes) BenchSize(size);
   FormVTRSetup->Console = own_console;
   return 0;

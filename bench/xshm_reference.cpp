@@ -35,8 +35,9 @@ XShmReference::XShmReference(int x, int y, int width, int height, bool hidden)
   XSelectInput(display_, window_, StructureNotifyMask);
   gc_ = XCreateGC(display_, window_, 0, nullptr);
 
-  image_ = XShmCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
-                           ZPixmap, nullptr, &segment_, width, height);
+  image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                           DefaultDepth(display_, screen), ZPixmap, nullptr, &segment_, width,
+                           height);
   if (!image_ || image_->bits_per_pixel != 32) {
     problem_ = "no 32-bit shared image";
     return;
