@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -118,6 +119,7 @@ RendererChoice decide() {
   if (!answer) return {false, "OpenGL here cannot be asked (" + why + "), SDL's choice"};
   if (*answer == "none") return {true, "no OpenGL here"};
   if (*answer == "gl") return {false, "OpenGL here is a vendor's driver"};
+  if (answer->rfind("gl ", 0) != 0) return {false, "OpenGL here gave no answer, SDL's choice"};
   const std::string renderer = answer->substr(3);
   if (names_software_gl(renderer))
     return {true, "OpenGL here is " + renderer + ", which draws in software"};
