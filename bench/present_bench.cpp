@@ -104,6 +104,10 @@ Result measure(const Size& size, int32_t bits, const std::vector<uint32_t>& fram
     time_per_call(copy_update);  // the window manager places the window meanwhile
     int x = 0, y = 0;
     if (SDL_Window* window = shown_sdl_window(kTitle)) SDL_GetWindowPosition(window, &x, &y);
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(0, &screen) == 0 && x + 2 * size.width + kGap > screen.w)
+      std::fprintf(stderr, "present bench: the screen is too narrow for the windows side by side"
+                           " (WITH_DISPLAY_SCREEN=3900x1200x24)\n");
     XShmReference reference(x + size.width + kGap, y, size.width, size.height);
     if (!reference.problem().empty())
       std::fprintf(stderr, "present bench: %s\n", reference.problem().c_str());
