@@ -50,7 +50,18 @@ class Desk {
     XFlush(display_);
   }
 
-  Window active() const { return root_property("_NET_ACTIVE_WINDOW").value_or(0); }
+  bool other_shown() const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, other_, &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+  // The window with the keyboard focus.
+  Window focus() const {
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focused, &revert);
+    return focused;
+  }
   // The top of the window manager's stacking order.
   Window top() const { return root_property("_NET_CLIENT_LIST_STACKING", true).value_or(0); }
 
@@ -106,7 +117,9 @@ TEST_F(ConsoleWindow, TakesTheKeysFromAWindowShownJustAfterIt) {
     Desk desk;
     open({output});
     desk.show_other_window();
-    EXPECT_TRUE(updating_until([&] { return desk.active() == window; }))
+    // Once the window manager has shown the other window (and given it the
+    // focus), the console has the keyboard focus.
+    EXPECT_TRUE(updating_until([&] { return desk.other_shown() && desk.focus() == window; }))
         << "the window shown after the console kept the focus";
     // A key typed at the focused window, with no click on the console.
     ASSERT_EQ(std::system("xdotool key q"), 0);

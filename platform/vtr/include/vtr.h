@@ -397,9 +397,10 @@ VTR_API int32_t vtr_handle_events(void);
  *   and a renderer seen not to wait are paced by a clock at the display
  *   mode's refresh rate (60 Hz where unknown), which sleeps, never longer
  *   than one period. "unsynchronized update" never waits.
- * - An opening console goes on top and takes the keyboard focus; during its
- *   first second it takes the focus back at each update from any of the
- *   program's windows that took it (one shown just after the console, say).
+ * - An opening console goes on top and takes the keyboard focus; for a
+ *   second from its first update it takes the focus back at each update
+ *   from any of the program's windows that took it (one shown just after
+ *   the console, say).
  *   A full screen stays above the program's other windows.
  * - An uncovered window is repainted with the last frame shown when its
  *   events are handled (by an update, a key poll or vtr_handle_events).

@@ -262,8 +262,11 @@ void stop_video() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-// How long a console keeps taking the keyboard focus back after it opens.
+// How long a console keeps taking the keyboard focus back, from its first
+// present after opening (the program shows its other windows between the
+// open and its first frames).
 constexpr Uint64 kKeepFocusMs = 1000;
+constexpr Uint64 kFromFirstPresent = ~Uint64{0};
 
 class Sdl2Backend final : public Backend {
  public:
@@ -380,7 +383,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   // The keys typed next are meant for the console: it goes on top and takes
   // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
-  keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
+  keep_focus_until_ = kFromFirstPresent;
   bool started = on_surface_ ? start_surface(choice, error) : start_renderer(choice, error);
   if (!started && on_surface_ && !direct_) {
     // No window surface to draw into after all: SDL's renderer draws instead.
@@ -533,6 +536,7 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
 // that the user minimised or left for another program is left so.
 void Sdl2Backend::keep_focus() {
   if (keep_focus_until_ == 0) return;
+  if (keep_focus_until_ == kFromFirstPresent) keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
   if (SDL_GetTicks64() > keep_focus_until_) keep_focus_until_ = 0;
   else if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) &&
            own_window_active(window_.get()))
