@@ -24,10 +24,10 @@ enum class PresentPath { direct, secondary };    // window surface / texture
 enum class Placement { top_left, centred, stretched };  // larger output area
 enum class Cursor { automatic, shown, hidden };  // automatic: shown in a window
 
-struct OpenRequest {
-  std::string title;
-  int32_t width = 0, height = 0;   // the console's size
-  PixelLayout layout;              // the console's format: frames come in it
+// What a console's options ask of the display. The console keeps them
+// (within its options) and every open request carries them, so an option
+// that a backend acts on is one field here and one line in the option table.
+struct ConsoleSettings {
   bool fullscreen = false;
   bool resizable = false;
   bool centred = false;
@@ -39,6 +39,12 @@ struct OpenRequest {
   int32_t frequency = 0;           // full-screen refresh rate; 0 = current
 };
 
+struct OpenRequest : ConsoleSettings {
+  std::string title;
+  int32_t width = 0, height = 0;   // the console's size
+  PixelLayout layout;              // the console's format: frames come in it
+};
+
 // A frame in the console's format; rows are pitch bytes apart.
 struct Frame {
   const void* pixels = nullptr;
@@ -46,14 +52,12 @@ struct Frame {
   PixelLayout layout;
 };
 
-// What a backend tells its console while it pumps events or opens.
+// What a backend tells its console while it pumps events.
 class Events {
  public:
   virtual ~Events() = default;
   virtual void key_pressed(int32_t code) = 0;  // a key code as vtr.h defines
   virtual void close_requested() = 0;          // the window's close box
-  // A problem that did not stop the call (a fallback the backend took).
-  virtual void problem(const std::string& message) = 0;
 };
 
 class Backend {
@@ -65,9 +69,8 @@ class Backend {
   // The display's own modes, largest first.
   virtual std::vector<Mode> modes() = 0;
   // Opens the console's window or full screen. false: it stays closed and
-  // error says why. Fallbacks taken on the way are told to events.problem.
-  virtual bool open(const OpenRequest& request, Events& events,
-                    std::string& error) = 0;
+  // error says why.
+  virtual bool open(const OpenRequest& request, std::string& error) = 0;
   // Takes the top-left part.width x part.height pixels of the console's
   // frame as they are copied in, when the backend keeps the frame itself
   // (in what it shows from); false when it does not, and present gets the
