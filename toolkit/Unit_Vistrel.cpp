@@ -13,12 +13,13 @@
 
 namespace {
 
-// What vtr.h says of each call: its ordinal, its name and its type.
+// What vtr.h says of each call: its ordinal, its name and its type (unused
+// for the calls the program does not bind).
 namespace api {
 #define VISTREL_CALL(number, Name, function, every_frame)          \
   struct Name {                                                    \
-    static constexpr int32_t ordinal = number;                     \
-    static constexpr const char* name = #Name;                     \
+    [[maybe_unused]] static constexpr int32_t ordinal = number;    \
+    [[maybe_unused]] static constexpr const char* name = #Name;    \
     using Type = decltype(&::vtr_##function);                      \
   };
 VTR_CALLS(VISTREL_CALL)
