@@ -1,10 +1,12 @@
 #include "console.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "call.h"
 #include "errors.h"
 #include "formats.h"
+#include "log.h"
 #include "modes.h"
 #include "vtr.h"
 
@@ -24,7 +26,7 @@ bool Console::open(const display::OpenRequest& request, std::string& why) {
           std::to_string(request.height) + " frame";
     return false;
   }
-  if (!backend_->open(request, why)) {
+  if (!backend_->open(request, *this, why)) {
     frame_.reset();
     return false;
   }
@@ -88,6 +90,11 @@ void Console::key_pressed(int32_t code) {
 }
 
 void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
+
+void Console::problem(const std::string& message) {
+  log::line("note: " + message);
+  std::fprintf(stderr, "vtr: %s\n", message.c_str());
+}
 
 HandleTable<Console, Kind::console>& consoles() {
   static HandleTable<Console, Kind::console> table;

@@ -55,6 +55,7 @@ class Console final : public display::Events {
   // display::Events
   void key_pressed(int32_t code) override;
   void close_requested() override;
+  void problem(const std::string& message) override;
 
  private:
   display::Frame whole_frame() const;

@@ -52,12 +52,14 @@ struct Frame {
   PixelLayout layout;
 };
 
-// What a backend tells its console while it pumps events.
+// What a backend tells its console while it pumps events or opens.
 class Events {
  public:
   virtual ~Events() = default;
   virtual void key_pressed(int32_t code) = 0;  // a key code as vtr.h defines
   virtual void close_requested() = 0;          // the window's close box
+  // A problem that did not stop the call (a fallback the backend took).
+  virtual void problem(const std::string& message) = 0;
 };
 
 class Backend {
@@ -69,8 +71,9 @@ class Backend {
   // The display's own modes, largest first.
   virtual std::vector<Mode> modes() = 0;
   // Opens the console's window or full screen. false: it stays closed and
-  // error says why.
-  virtual bool open(const OpenRequest& request, std::string& error) = 0;
+  // error says why. Fallbacks taken on the way are told to events.problem.
+  virtual bool open(const OpenRequest& request, Events& events,
+                    std::string& error) = 0;
   // Takes the top-left part.width x part.height pixels of the console's
   // frame as they are copied in, when the backend keeps the frame itself
   // (in what it shows from); false when it does not, and present gets the

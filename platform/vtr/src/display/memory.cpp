@@ -49,7 +49,7 @@ bool MemoryBackend::start(std::string& error) {
   return true;
 }
 
-bool MemoryBackend::open(const OpenRequest& request, std::string& error) {
+bool MemoryBackend::open(const OpenRequest& request, Events&, std::string& error) {
   request_ = request;
   frame_.clear();
   shown_ = Frame{};

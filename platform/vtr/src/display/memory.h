@@ -19,7 +19,7 @@ class MemoryBackend final : public Backend {
 
   bool has_display() const override { return false; }
   std::vector<Mode> modes() override { return modes_; }
-  bool open(const OpenRequest& request, std::string& error) override;
+  bool open(const OpenRequest& request, Events& events, std::string& error) override;
   bool present(const Frame& frame, std::string& error) override;
   void pump(Events& events, int32_t wait_ms) override;
   bool minimised() const override { return minimised_pumps_ > 0; }

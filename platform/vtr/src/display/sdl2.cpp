@@ -191,7 +191,7 @@ class Sdl2Backend final : public Backend {
 
   bool has_display() const override { return true; }
   std::vector<Mode> modes() override;
-  bool open(const OpenRequest& request, std::string& error) override;
+  bool open(const OpenRequest& request, Events& events, std::string& error) override;
   bool take(const Frame& part) override;
   bool present(const Frame& frame, std::string& error) override;
   void pump(Events& events, int32_t wait_ms) override;
@@ -255,7 +255,7 @@ std::vector<Mode> Sdl2Backend::modes() {
   return modes;
 }
 
-bool Sdl2Backend::open(const OpenRequest& request, std::string& error) {
+bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
   close();
   request_ = request;
   direct_ =
