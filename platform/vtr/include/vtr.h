@@ -281,14 +281,15 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * "fixed window"                            the window keeps its size        *
  * "windowed primary direct"                 a window shows the frame 1:1
  *                                           from the window's own surface
- * "windowed primary secondary"              a window shows it through a      *
- *                                           texture that can scale
+ * "windowed primary secondary"              a window shows it placed and     *
+ *                                           scaled with whole pixels
  * "fullscreen primary direct"               the same for a full screen
  * "fullscreen primary secondary"                                             *
  * "center window"                           the window opens centred
  * "default window position"                 the window system places it      *
- * "synchronized update"                     update waits for the display's   *
- *                                           vertical retrace
+ * "synchronized update"                     update keeps the display's pace: *
+ *                                           it waits for the retrace, or for
+ *                                           the next tick of its refresh rate
  * "unsynchronized update"                   update does not wait
  * "default nearest"                         in an output area larger than    *
  *                                           the console: 1:1 at the top left
@@ -317,9 +318,21 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
  *   the display its desktop mode back.
+ * - Each copy into a console goes once into what the display shows (the
+ *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
- *   cannot scale ("default stretch" shows the frame 1:1, centred) and does
- *   not wait for the retrace. The secondary path scales with whole pixels.
+ *   cannot scale ("default stretch" shows the frame 1:1, centred).
+ * - The secondary path places and scales with whole pixels (nearest). Where
+ *   OpenGL draws in software (llvmpipe, softpipe, swrast) or there is none,
+ *   it draws in software into the window's own pixels; on a GPU, SDL's
+ *   accelerated renderer draws a texture. SDL_RENDER_DRIVER, when set,
+ *   names SDL's renderer to draw the texture. The log has a "note:" line
+ *   with the choice and its reason.
+ * - "synchronized update": SDL's accelerated renderer waits for the retrace
+ *   itself; the window's own pixels (either path), SDL's software renderer
+ *   and a renderer seen not to wait are paced by a clock at the display
+ *   mode's refresh rate (60 Hz where unknown), which sleeps, never longer
+ *   than one period. "unsynchronized update" never waits.
  * - On a HiDPI display the 1:1 placements show each pixel as a whole number
  *   of the display's pixels, so that they stay sharp.
  * - The cursor setting holds for all of the program's consoles at once; a
@@ -385,10 +398,11 @@ VTR_API void* vtr_ordinal(int32_t ordinal);
  * VTR_MEMORY_MODES lists ("WxHxB,WxHxB,...", "none" for none).
  * ------------------------------------------------------------------------- */
 
-/* 200 Gives the frame last presented by vtr_console_update, in the console's
- *     format, valid until the next update, close or destroy; returns 1, or
- *     0 when there is none (not a memory console, not open, nothing shown
- *     yet), which is not an error. */
+/* 200 Gives the console's frame, in its format, once vtr_console_update has
+ *     shown it (the backend shows the console's own frame without copying
+ *     it, so a later copy shows in it too), valid until close or destroy;
+ *     returns 1, or 0 when there is none (not a memory console, not open,
+ *     nothing shown since the open), which is not an error. */
 VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
                              int32_t* width, int32_t* height, int32_t* pitch,
                              int32_t* bits);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 #include "formats.h"
@@ -51,7 +50,6 @@ bool MemoryBackend::start(std::string& error) {
 
 bool MemoryBackend::open(const OpenRequest& request, Events&, std::string& error) {
   request_ = request;
-  frame_.clear();
   shown_ = Frame{};
   if (!open_failure_.empty()) {
     error = open_failure_;
@@ -68,12 +66,8 @@ bool MemoryBackend::present(const Frame& frame, std::string& error) {
     error = "the display is not open";
     return false;
   }
-  const size_t row = static_cast<size_t>(frame.width) * frame.layout.bytes();
-  frame_.resize(row * frame.height);
-  for (int32_t y = 0; y < frame.height; ++y)
-    std::memcpy(frame_.data() + row * y,
-                static_cast<const unsigned char*>(frame.pixels) + ptrdiff_t{y} * frame.pitch, row);
-  shown_ = {frame_.data(), frame.width, frame.height, static_cast<int32_t>(row), frame.layout};
+  // The console's frame is what this display shows: nothing is copied.
+  shown_ = frame;
   return true;
 }
 
@@ -92,7 +86,6 @@ void MemoryBackend::pump(Events& events, int32_t) {
 
 void MemoryBackend::close() {
   open_ = false;
-  frame_.clear();
   shown_ = Frame{};
   keys_.clear();
   minimised_pumps_ = 0;
