@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "formats.h"
+#include "quote.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -36,8 +37,8 @@ bool MemoryBackend::start(std::string& error) {
     std::string item = text.substr(start, end - start);
     Mode mode;
     if (!parse_mode(item, mode)) {
-      error = "VTR_MEMORY_MODES \"" + std::string(list) + "\": \"" + item +
-              "\" is not WxHxB (sides 1..16384; bits 8, 15, 16, 24 or 32)";
+      error = "VTR_MEMORY_MODES " + quoted(list) + ": " + quoted(item) +
+              " is not WxHxB (sides 1..16384; bits 8, 15, 16, 24 or 32)";
       return false;
     }
     modes_.push_back(mode);

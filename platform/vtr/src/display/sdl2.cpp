@@ -20,6 +20,7 @@
 
 #include "display/display.h"
 #include "display/pacing_clock.h"
+#include "display/sdl2_message_box.h"
 #include "display/sdl2_pixels.h"
 #include "display/sdl2_renderer_choice.h"
 #include "formats.h"
@@ -631,7 +632,7 @@ void Sdl2Backend::close() {
 }
 
 void Sdl2Backend::message_box(const std::string& title, const std::string& text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_.get());
+  show_message_box(title, text, window_.get());
 }
 
 void Sdl2Backend::link() {
