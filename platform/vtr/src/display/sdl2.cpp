@@ -16,8 +16,10 @@
 #include <optional>
 
 #include "display/display.h"
+#include "display/sdl2_driver.h"
 #include "display/sdl2_pixels.h"
 #include "formats.h"
+#include "log.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -155,18 +157,28 @@ int video_users = 0;
 Sdl2Backend* open_consoles = nullptr;  // linked through next_open_
 void close_open_consoles();
 
+// What the log says of the driver the consoles run on.
+std::string video_note;
+
+bool start_video_driver(std::string& error) {
+  for (const VideoDriver& driver : video_drivers()) {
+    apply_video_hints(driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      video_note = std::string("video on ") + SDL_GetCurrentVideoDriver() + ": " + driver.reason;
+      return true;
+    }
+    error = sdl_error("SDL video cannot start");
+  }
+  return false;
+}
+
 bool start_video(std::string& error) {
   if (video_users == 0) {
     // The program keeps its own SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The direct path writes the window's own pixels, with no renderer behind.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = sdl_error("SDL video cannot start");
-      return false;
-    }
+    if (!start_video_driver(error)) return false;
     // A program that exits with a full screen up still gets its desktop back.
     static const bool closes_at_exit = std::atexit(close_open_consoles) == 0;
     (void)closes_at_exit;
@@ -274,6 +286,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
     return false;
   }
   link();
+  log::line("note: " + video_note);
   return true;
 }
 
@@ -297,9 +310,16 @@ bool Sdl2Backend::create_window(std::string& error) {
     return false;
   }
   window_id_ = SDL_GetWindowID(window_.get());
-  // The mode switch itself happens when the window is shown.
-  if (mode && (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
-               SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)) {
+  // The mode switch itself happens when the window is shown. A compositor
+  // keeps its output's mode (SDL would only scale the window to fake one):
+  // there a full screen is the whole output, and the placement fills it.
+  if (mode && video_on_wayland()) {
+    if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      error = sdl_error("fullscreen output is refused");
+      return false;
+    }
+  } else if (mode && (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
+                      SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)) {
     error = sdl_error("fullscreen output at " + size_text(mode->w, mode->h) + " is refused");
     return false;
   }
