@@ -11,6 +11,7 @@
 #   VTR_OUTER_DISPLAY                 the Xvfb that holds weston's window:
 #                                     keys typed there with xdotool reach
 #                                     the focused Wayland window
+#   VTR_WAYLAND_SCALE                 N
 # weston runs with --debug so that weston-screenshooter can read the output.
 set -euo pipefail
 
@@ -47,7 +48,11 @@ fail() {
   exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" \
+# The output is 1024x768 logical pixels at every scale, so that tests see
+# the same desktop at 1 and 2 (weston sizes it in logical pixels); the
+# outer screen holds weston's window, in device pixels.
+width=1024 height=768
+Xvfb -displayfd 3 -screen 0 $((width * scale))x$((height * scale))x24 -nolisten tcp -noreset 3>"$fd_file" \
   >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -57,12 +62,10 @@ done
 [ -s "$fd_file" ] || fail "Xvfb did not start"
 outer=":$(head -n1 "$fd_file")"
 
-# The output's logical size is the same at every scale, so that tests see
-# the same desktop at 1 and 2 (weston sizes it in logical pixels).
 socket="wayland-vtr-$$"
 env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET DISPLAY="$outer" XDG_RUNTIME_DIR="$runtime" \
   weston --backend=x11-backend.so --use-pixman --debug --idle-time=0 \
-  --width=640 --height=480 --scale="$scale" \
+  --width=$width --height=$height --scale="$scale" \
   --socket="$socket" --log="$log" $xwayland >/dev/null 2>&1 &
 weston_pid=$!
 

@@ -76,7 +76,9 @@ Uint32 texture_format(const SDL_RendererInfo& info, const PixelLayout& console) 
 // Placement
 
 // Where a width x height console goes in an output area. scale is the
-// display's whole-number pixel ratio: 1:1 placements stay sharp on HiDPI.
+// display's whole-number pixel ratio: the nearest placements show each
+// console pixel as scale x scale device pixels, or as fewer (at least one)
+// when the console would not fit, so that they stay sharp on HiDPI.
 SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int scale,
                Placement placement) {
   if (placement == Placement::stretched) {
@@ -88,6 +90,7 @@ SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int
     else w = static_cast<int>((2 * down + height) / (2 * height));
     return {(out_width - w) / 2, (out_height - h) / 2, w, h};
   }
+  scale = std::clamp(std::min(out_width / width, out_height / height), 1, std::max(1, scale));
   const int w = width * scale, h = height * scale;
   if (placement == Placement::centred) return {(out_width - w) / 2, (out_height - h) / 2, w, h};
   return {0, 0, w, h};
