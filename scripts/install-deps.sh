@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # a private X server, a window manager and the tools that drive them
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
+  # a private Wayland compositor with Xwayland, for the Wayland tests
+  weston xwayland
 )
 
 sudo=()
