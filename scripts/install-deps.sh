@@ -10,6 +10,8 @@ packages=(
   libfltk1.3-dev fonts-dejavu-core
   # libvtr's window backend
   libsdl2-dev libx11-dev
+  # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs
+  dpkg-dev file lintian desktop-file-utils man-db
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # a private X server, a window manager and the tools that drive them

@@ -11,6 +11,8 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
 done
+# The release build, with warnings as errors, and its Debian packages, checked.
+scripts/package.sh --check
 
 # LeakSanitizer (of g++ 12) misreads the dynamic thread-local storage that
 # glibc 2.36 hands out and crashes at exit walking it, in programs that load

@@ -254,8 +254,9 @@ void TFormVTRSetup::ApplyOption(std::int32_t index) {
   if (Console == 0) return;
   std::string text = CheckListBoxConsoleOptions->Items[index];
   // The edit's text goes as it is, untrimmed and unchecked: the toolkit
-  // judges the value.
-  if (const TEdit* edit = ValueEdit(text)) text += " " + edit->Text();
+  // judges the value. (Appended in two steps: g++ 12 at -O3 takes the
+  // temporary of " " + Text() for an overlapping copy and warns.)
+  if (const TEdit* edit = ValueEdit(text)) text.append(" ").append(edit->Text());
   ConsoleOption(Console, text.c_str());
 }
 
