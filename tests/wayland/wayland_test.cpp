@@ -1,6 +1,7 @@
 // libvtr's consoles on a Wayland compositor (scripts/with-wayland.sh): what
 // the output shows, read back from the compositor in device pixels, and the
 // keys typed through its seat. The same tests run at output scale 1 and 2.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,17 @@
 #include "vtr.h"
 
 namespace {
+
+// SDL loads the GL stack and its Wayland helpers for each window and
+// unloads them when the window goes; what they leak then comes from no
+// module, which tests/lsan.supp cannot name. Holding them for the whole run
+// keeps such leaks attributed to them, and suppressed.
+[[maybe_unused]] const bool libraries_held = [] {
+  for (const char* library : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "libEGL_mesa.so.0",
+                              "libwayland-egl.so.1", "libwayland-cursor.so.0", "libxkbcommon.so.0"})
+    dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+  return true;
+}();
 
 constexpr const char* kTitle = "wayland console test";
 constexpr int kWidth = 96, kHeight = 64;
