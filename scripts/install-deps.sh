@@ -10,6 +10,8 @@ packages=(
   libfltk1.3-dev fonts-dejavu-core
   # libvtr's window backend
   libsdl2-dev libx11-dev
+  # the X server's own present, the benchmarks' reference (MIT-SHM)
+  libxext-dev
   # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs
   dpkg-dev file lintian desktop-file-utils man-db
   # tests and benchmarks

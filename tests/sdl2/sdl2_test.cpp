@@ -2,7 +2,6 @@
 // window manager: what a user of a console sees on the screen and does with
 // the keyboard and the close box.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,13 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// SDL loads the GL stack for each window and unloads it when the window
-// goes, and with it the software GL driver of Xvfb; what that driver leaks
-// then comes from no module, which tests/lsan.supp cannot name. Holding the
-// driver for the whole run keeps such leaks attributed to it, and suppressed.
-[[maybe_unused]] void* const gl_driver =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
 
 constexpr const char* kTitle = "sdl2 console test";
 constexpr uint32_t kBlack = 0x000000;

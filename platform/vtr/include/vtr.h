@@ -30,11 +30,22 @@
  * - A call that fails creates an error value and passes it to the error
  *   handler (see "Errors and log"), then returns 0, NULL or does nothing.
  * - Sizes are in pixels; texts are zero-terminated 8-bit strings.
+ * - Handles never come back: a destroyed handle stays stale for good. Each
+ *   of the 65535 slots of a kind is reused at most 4095 times, then
+ *   retired; when every slot is taken or retired, creating one more is an
+ *   error ("too many surfaces alive").
  * - libvtr is not thread-safe: call it from one thread, the thread of the
- *   program's windows.
+ *   program's windows. It takes the thread of its first call as that
+ *   thread; a call from any other is refused: it returns its failure value
+ *   and prints "called from a second thread" on stderr, without calling
+ *   the handler, making an error value or writing the log.
+ * - No exception leaves a call: one raised inside (out of memory, say)
+ *   becomes an error of that call, which returns its failure value.
  * - Environment: VTR_DISPLAY picks the backend of new consoles ("sdl2", the
  *   default: real windows and full screens; "memory": headless, for tests).
- *   VTR_LOG=path turns logging on from the first call, into that file.
+ *   VTR_LOG=path turns logging on from the first call, into that file; it
+ *   is ignored in a setuid or setgid program. Messages and the log show
+ *   these texts quoted and escaped, as they show option texts.
  */
 #ifndef VTR_H
 #define VTR_H
@@ -73,7 +84,14 @@ typedef uint32_t vtr_error;
  * handler again until a console is opened successfully. Every occurrence
  * still goes to the log.
  *
+ * A handler that throws a C++ exception does not unwind through libvtr:
+ * the exception is caught where the handler was called, noted on stderr
+ * and in the log, and the failing call returns its failure value; later
+ * errors reach the handler as before.
+ *
  * Error values stay valid for the last 256 errors; older ones are stale.
+ * They never wrap: after 2^28 - 1 errors every later error gets the last
+ * value, 0x5FFFFFFF, which then names the newest message.
  *
  * Log: while logging is on, each call writes one line as it returns (its
  * name as the ordinal table gives it, its arguments and its result), so an
@@ -81,6 +99,10 @@ typedef uint32_t vtr_error;
  * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
+ * The log is only ever a regular file, never reached through a symbolic
+ * link; it is emptied the first time the process opens it. A log that
+ * cannot be opened, or a write to it that fails (logging then stops), is
+ * an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
 
 /* The handler: a plain function that gets the error value. */
@@ -167,7 +189,8 @@ VTR_API vtr_format vtr_mode_format(vtr_mode mode);
 VTR_API vtr_surface vtr_surface_create(int32_t width, int32_t height,
                                        vtr_format format);
 
-/* 135 Destroys a surface; returns 1, or 0 and reports an error. */
+/* 135 Destroys a surface; returns 1, or 0 and reports an error for a bad
+ *     handle or a locked surface (which stays as it is). */
 VTR_API int32_t vtr_surface_destroy(vtr_surface surface);
 
 /* 136 Copies the surface's pixels into the console, converted to the
@@ -197,7 +220,7 @@ VTR_API int32_t vtr_surface_height(vtr_surface surface);
 /* 30  Creates a closed console on the backend that VTR_DISPLAY names and
  *     lists its modes; options and modes work before it is opened. Returns
  *     it, or 0 and reports an error when the backend is unknown or cannot
- *     start. */
+ *     start, or the handles for the console or its modes have run out. */
 VTR_API vtr_console vtr_console_create(void);
 
 /* 31  Closes the console if it is open and destroys it, with its modes.
@@ -281,14 +304,15 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * "fixed window"                            the window keeps its size        *
  * "windowed primary direct"                 a window shows the frame 1:1
  *                                           from the window's own surface
- * "windowed primary secondary"              a window shows it through a      *
- *                                           texture that can scale
+ * "windowed primary secondary"              a window shows it placed and     *
+ *                                           scaled with whole pixels
  * "fullscreen primary direct"               the same for a full screen
  * "fullscreen primary secondary"                                             *
  * "center window"                           the window opens centred
  * "default window position"                 the window system places it      *
- * "synchronized update"                     update waits for the display's   *
- *                                           vertical retrace
+ * "synchronized update"                     update keeps the display's pace: *
+ *                                           it waits for the retrace, or for
+ *                                           the next tick of its refresh rate
  * "unsynchronized update"                   update does not wait
  * "default nearest"                         in an output area larger than    *
  *                                           the console: 1:1 at the top left
@@ -307,7 +331,8 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *                                           is minimised, handling events
  * "disable blocking"                        update returns at once           *
  * "enable logging"                          log to VTR_LOG, else "vtr.log"
- *                                           in the working directory
+ *                                           in the working directory; an
+ *                                           error when it cannot be opened
  * "disable logging"                         no log                           * (unless
  *                                                                              VTR_LOG)
  *
@@ -317,9 +342,21 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
  *   the display its desktop mode back.
+ * - Each copy into a console goes once into what the display shows (the
+ *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
- *   cannot scale ("default stretch" shows the frame 1:1, centred) and does
- *   not wait for the retrace. The secondary path scales with whole pixels.
+ *   cannot scale ("default stretch" shows the frame 1:1, centred).
+ * - The secondary path places and scales with whole pixels (nearest). Where
+ *   OpenGL draws in software (llvmpipe, softpipe, swrast) or there is none,
+ *   it draws in software into the window's own pixels; on a GPU, SDL's
+ *   accelerated renderer draws a texture. SDL_RENDER_DRIVER, when set,
+ *   names SDL's renderer to draw the texture. The log has a "note:" line
+ *   with the choice and its reason.
+ * - "synchronized update": SDL's accelerated renderer waits for the retrace
+ *   itself; the window's own pixels (either path), SDL's software renderer
+ *   and a renderer seen not to wait are paced by a clock at the display
+ *   mode's refresh rate (60 Hz where unknown), which sleeps, never longer
+ *   than one period. "unsynchronized update" never waits.
  * - A console's size is in the display's logical pixels (a window of
  *   320x200 is 320x200 on the desktop); on a HiDPI display of scale N it
  *   has N times as many device pixels each way. The nearest placements show
@@ -366,10 +403,11 @@ VTR_API void* vtr_ordinal(int32_t ordinal);
  * VTR_MEMORY_MODES lists ("WxHxB,WxHxB,...", "none" for none).
  * ------------------------------------------------------------------------- */
 
-/* 200 Gives the frame last presented by vtr_console_update, in the console's
- *     format, valid until the next update, close or destroy; returns 1, or
- *     0 when there is none (not a memory console, not open, nothing shown
- *     yet), which is not an error. */
+/* 200 Gives the console's frame, in its format, once vtr_console_update has
+ *     shown it (the backend shows the console's own frame without copying
+ *     it, so a later copy shows in it too), valid until close or destroy;
+ *     returns 1, or 0 when there is none (not a memory console, not open,
+ *     nothing shown since the open), which is not an error. */
 VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
                              int32_t* width, int32_t* height, int32_t* pitch,
                              int32_t* bits);

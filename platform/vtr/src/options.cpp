@@ -115,7 +115,8 @@ bool apply_option(Options& options, const char* text, std::string& why) {
   for (const Switch& s : kSwitches) {
     if (option != s.text) continue;
     if (s.apply(options)) return true;
-    why = quoted + "the log file cannot be opened";
+    // Only logging can fail: its reason is this call's error, not a second one.
+    why = quoted + log::take_failure();
     return false;
   }
   for (const Value& v : kValues) {
