@@ -1,6 +1,7 @@
 // libvtr's consoles on a Wayland compositor (scripts/with-wayland.sh): what
 // the output shows, read back from the compositor in device pixels, and the
 // keys typed through its seat. The same tests run at output scale 1 and 2.
+#include <SDL.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -215,6 +216,41 @@ int console_rows(const Screenshot& shot) {
     rows += lit != 0;
   }
   return rows;
+}
+
+// The newest of SDL's windows in this process: the open console's.
+SDL_Window* console_window() {
+  SDL_Window* newest = nullptr;
+  for (Uint32 id = 1; id < 1000; ++id)
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) newest = window;
+  return newest;
+}
+
+// A hidden surface gets no frame callbacks from the compositor: a
+// synchronised update keeps the display's rate all the same, shown or
+// minimised, on both paths. (60 updates at 60 Hz take a second; the bound
+// leaves room below it, and none above, for a loaded machine.)
+TEST_F(WaylandConsole, SynchronizedUpdatesKeepTheirRateShownOrMinimised) {
+  for (const char* path : {"windowed primary secondary", "windowed primary direct"}) {
+    SCOPED_TRACE(path);
+    options({"synchronized update", "disable blocking", path});
+    open_pattern();
+    ASSERT_TRUE(pattern_shown(probe.scale()).has_value());
+    const auto sixty_updates = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 60; ++i) vtr_console_update(console);
+      return std::chrono::steady_clock::now() - start;
+    };
+    EXPECT_GE(sixty_updates(), std::chrono::milliseconds(800)) << "shown";
+    SDL_Window* window = console_window();
+    ASSERT_NE(window, nullptr);
+    SDL_MinimizeWindow(window);
+    EXPECT_GE(sixty_updates(), std::chrono::milliseconds(800)) << "minimised";
+    vtr_console_close(console);
+    vtr_surface_destroy(surface);
+    surface = 0;
+  }
+  EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
 // A compositor keeps its output's mode: a full screen is the whole output,

@@ -360,7 +360,11 @@ bool Sdl2Backend::create_window(std::string& error) {
 }
 
 bool Sdl2Backend::start_renderer(const RendererChoice& choice, std::string& error) {
-  const Uint32 flags = request_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // A compositor shows only whole frames, and sends a hidden window no frame
+  // callbacks, on which a renderer's vsync waits (SDL gives up after about
+  // 170 ms a frame): on Wayland the clock paces instead.
+  const bool renderer_syncs = request_.vsync && !video_on_wayland();
+  const Uint32 flags = renderer_syncs ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   SDL_RendererInfo info{};
   if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) {
