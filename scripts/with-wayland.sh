@@ -3,7 +3,8 @@
 # private Xvfb), then stops both. Usage:
 #   scripts/with-wayland.sh [--scale=N] [--xwayland] COMMAND [ARGS...]
 #
-# --scale=N gives the output N device pixels per logical pixel (HiDPI at 2);
+# --scale=N (1 to 4) gives the output N device pixels per logical pixel
+# (HiDPI at 2);
 # --xwayland lets X clients in too, through Xwayland, as a desktop session
 # does. The command gets:
 #   WAYLAND_DISPLAY, XDG_RUNTIME_DIR  the compositor (a private 0700 folder)
@@ -25,7 +26,10 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-[ $# -gt 0 ] || { echo "usage: with-wayland.sh [--scale=N] [--xwayland] COMMAND..." >&2; exit 2; }
+if [ $# -eq 0 ] || ! [[ $scale =~ ^[1-4]$ ]]; then
+  echo "usage: with-wayland.sh [--scale=1..4] [--xwayland] COMMAND..." >&2
+  exit 2
+fi
 
 runtime=$(mktemp -d)  # mktemp makes it 0700
 chmod 0700 "$runtime"
