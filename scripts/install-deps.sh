@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ clang cmake ninja-build pkg-config
   # the forms layer and its fonts
   libfltk1.3-dev fonts-dejavu-core
   # libvtr's window backend

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the optimised and the sanitizer configurations and runs every test
-# of both. Tests that need a display get a private X server with a window
-# manager (scripts/with-display.sh); the Wayland tests start a private
-# compositor of their own (scripts/with-wayland.sh).
+# Builds the optimised, the sanitizer and the clang configurations and runs
+# every test of each. Tests that need a display get a private X server with
+# a window manager (scripts/with-display.sh); the Wayland tests start a
+# private compositor of their own (scripts/with-wayland.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan clang; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
 done
@@ -23,5 +23,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 scripts/with-display.sh bash -c '
   ctest --preset default --parallel '"$jobs"' &&
-  ctest --preset asan --parallel '"$jobs"'
+  ctest --preset asan --parallel '"$jobs"' &&
+  ctest --preset clang --parallel '"$jobs"'
 '

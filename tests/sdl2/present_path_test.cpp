@@ -171,11 +171,11 @@ TEST_F(PresentPath, FrameCopiedOnceOutlivesTheWindowShrinkingAndGrowing) {
     SCOPED_TRACE(path);
     open(nullptr, {path, "resizable window", "center nearest"}, kWidth, kHeight);
     draw(pattern);
-    for (const auto& [width, height] : {std::pair{60, 30}, std::pair{300, 200}}) {
-      probe.resize(window, width, height);
+    for (const auto& size : {std::pair{60, 30}, std::pair{300, 200}}) {
+      probe.resize(window, size.first, size.second);
       ASSERT_TRUE(eventually([&] {
         vtr_console_update(console);
-        return probe.geometry(window).width == width;
+        return probe.geometry(window).width == size.first;
       }));
     }
     const ScreenRect place = probe.geometry(window);

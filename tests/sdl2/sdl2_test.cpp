@@ -252,9 +252,9 @@ TEST_F(Sdl2Console, WithoutKeyBufferingOnlyTheLastPressWaits) {
   options({"disable key buffering"});
   open(160, 100);
   ASSERT_TRUE(probe.type_key(window, "a b c"));
-  EXPECT_TRUE(eventually([&] { return vtr_console_key(console) != 0; }));
-  const auto settled = std::chrono::steady_clock::now() + 300ms;
-  while (std::chrono::steady_clock::now() < settled) vtr_console_update(console);
+  // The waiting key's code is 'c' once the last press has come, the first
+  // two before it; with buffering it would stay 'a'.
+  EXPECT_TRUE(eventually([&] { return vtr_console_key(console) == 'c'; }));
   EXPECT_EQ(vtr_console_read(console), 'c');
   EXPECT_EQ(vtr_console_key(console), 0);
 }
@@ -422,12 +422,14 @@ TEST_F(Sdl2Console, EachConsoleGetsTheKeysOfItsOwnWindow) {
       if (probe.title(w) == "second console") other_window = w;
     return other_window != 0;
   }));
+  // A key for each window, the newer one's first: the first console's pump
+  // takes both from SDL and must keep only its own, and hand the other on.
   ASSERT_TRUE(probe.type_key(other_window, "x"));
-  // The first console's pumps must not swallow the second one's key.
-  const auto end = std::chrono::steady_clock::now() + 300ms;
-  while (std::chrono::steady_clock::now() < end) EXPECT_EQ(vtr_console_key(console), 0);
+  ASSERT_TRUE(probe.type_key(window, "y"));
+  EXPECT_EQ(keys_read(1), std::vector<int32_t>{'y'});
   EXPECT_TRUE(eventually([&] { return vtr_console_key(other) != 0; }));
   EXPECT_EQ(vtr_console_read(other), 'x');
+  EXPECT_EQ(vtr_console_key(other), 0);
 
   // SDL stays up for the first console when the second goes.
   ASSERT_EQ(vtr_console_destroy(other), 1);

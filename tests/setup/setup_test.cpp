@@ -611,6 +611,10 @@ TEST_F(SetupWindow, WithoutAConsoleATickSendsNothing) {
   program.Click(layout::OptionBox(layout::kDefaultWidthOption));
   const Point blank = layout::EditBlank(layout::kEditDefaultWidth);
   EXPECT_TRUE(Eventually([&] { return Screenshot(program.Setup()).At(blank) == kWhite; }));
+  // The tick has been handled, its edit is on: an option sent to console 0
+  // would have logged its error by now (and its box would hold up Exit).
+  for (const std::string& line : program.Log())
+    ASSERT_EQ(line.find("ConsoleOption"), std::string::npos) << line;
   program.ExitWithStatusZero();
 
   const Lines log = program.Log();

@@ -79,8 +79,8 @@ typedef uint32_t vtr_error;
  * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
- * _copy, vtr_console_update, _key, _read, _width, _height) report a given
- * message once: the same message from the same call is not passed to the
+ * _copy, vtr_console_update, _key, _read, _width, _height: those marked 1
+ * in VTR_CALLS) report a given message once: the same message from the same call is not passed to the
  * handler again until a console is opened successfully. Every occurrence
  * still goes to the log.
  *
@@ -378,18 +378,46 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * Every call has a fixed ordinal, part of the ABI; vtr_ordinal looks a call
  * up by it, so that a program can bind the toolkit by number.
  *
- *   30 ConsoleCreate      31 ConsoleDestroy     33 ConsoleOption
- *   34 ConsoleMode        36 ConsoleOpenFormat  38 ConsoleOpenMode
- *   39 ConsoleClose       42 ConsoleUpdate      44 ConsoleKey
- *   45 ConsoleRead        60 ConsoleWidth       61 ConsoleHeight
- *   89 ErrorReport        90 ErrorText          93 SetErrorHandler
- *   96 FormatCreateDirect 97 FormatDestroy      102 FormatBits
- *   119 ModeValid         120 ModeWidth         121 ModeHeight
- *   122 ModeFormat        134 SurfaceCreate     135 SurfaceDestroy
- *   136 SurfaceCopy       138 SurfaceLock       139 SurfaceUnlock
- *   150 SurfaceWidth      151 SurfaceHeight
- *   200 vtr_memory_frame  201 vtr_memory_press_key
+ * VTR_CALLS is the list of every call, one line each:
+ *     X(ordinal, name, function, every_frame)
+ * the name as the log and messages give it, the function without its
+ * "vtr_" prefix, and 1 for the calls a program makes every frame (see
+ * "Errors and log"). A binding in C++ expands it to take each call's type
+ * from its declaration, decltype(&vtr_##function), so that a signature it
+ * disagrees with does not compile.
  * ------------------------------------------------------------------------- */
+#define VTR_CALLS(X)                                            \
+  X(30, ConsoleCreate, console_create, 0)                       \
+  X(31, ConsoleDestroy, console_destroy, 0)                     \
+  X(33, ConsoleOption, console_option, 0)                       \
+  X(34, ConsoleMode, console_mode, 0)                           \
+  X(36, ConsoleOpenFormat, console_open_format, 0)              \
+  X(38, ConsoleOpenMode, console_open_mode, 0)                  \
+  X(39, ConsoleClose, console_close, 0)                         \
+  X(42, ConsoleUpdate, console_update, 1)                       \
+  X(44, ConsoleKey, console_key, 1)                             \
+  X(45, ConsoleRead, console_read, 1)                           \
+  X(60, ConsoleWidth, console_width, 1)                         \
+  X(61, ConsoleHeight, console_height, 1)                       \
+  X(89, ErrorReport, error_report, 0)                           \
+  X(90, ErrorText, error_text, 0)                               \
+  X(93, SetErrorHandler, set_error_handler, 0)                  \
+  X(96, FormatCreateDirect, format_create_direct, 0)            \
+  X(97, FormatDestroy, format_destroy, 0)                       \
+  X(102, FormatBits, format_bits, 0)                            \
+  X(119, ModeValid, mode_valid, 0)                              \
+  X(120, ModeWidth, mode_width, 0)                              \
+  X(121, ModeHeight, mode_height, 0)                            \
+  X(122, ModeFormat, mode_format, 0)                            \
+  X(134, SurfaceCreate, surface_create, 0)                      \
+  X(135, SurfaceDestroy, surface_destroy, 0)                    \
+  X(136, SurfaceCopy, surface_copy, 1)                          \
+  X(138, SurfaceLock, surface_lock, 1)                          \
+  X(139, SurfaceUnlock, surface_unlock, 1)                      \
+  X(150, SurfaceWidth, surface_width, 1)                        \
+  X(151, SurfaceHeight, surface_height, 1)                      \
+  X(200, vtr_memory_frame, memory_frame, 0)                     \
+  X(201, vtr_memory_press_key, memory_press_key, 0)
 
 /* Returns the call with that ordinal (cast it to the call's type), or NULL
  * for a number that names none (not an error). */
