@@ -20,6 +20,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
   # a display with real modes for the full-screen tests (scripts/with-xorg.sh)
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  # a private Wayland compositor with Xwayland, for the Wayland tests
+  weston xwayland
 )
 
 sudo=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the optimised, the sanitizer and the clang configurations and runs
 # every test of each. Tests that need a display get a private X server with
-# a window manager (scripts/with-display.sh).
+# a window manager (scripts/with-display.sh); the Wayland tests start a
+# private compositor of their own (scripts/with-wayland.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

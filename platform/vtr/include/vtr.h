@@ -404,8 +404,17 @@ VTR_API int32_t vtr_handle_events(void);
  *   A full screen stays above the program's other windows.
  * - An uncovered window is repainted with the last frame shown when its
  *   events are handled (by an update, a key poll or vtr_handle_events).
- * - On a HiDPI display the 1:1 placements show each pixel as a whole number
- *   of the display's pixels, so that they stay sharp.
+ * - A console's size is in the display's logical pixels (a window of
+ *   320x200 is 320x200 on the desktop); on a HiDPI display of scale N it
+ *   has N times as many device pixels each way. The nearest placements show
+ *   each console pixel as N x N device pixels (fewer, at least 1, when the
+ *   console would not fit), so that they stay sharp; "default stretch"
+ *   scales with nearest sampling, never smoothing.
+ * - Consoles run on native Wayland when WAYLAND_DISPLAY names a live
+ *   compositor (even beside an X display), else on X11; SDL_VIDEODRIVER
+ *   set by the user decides instead. The log tells which ("note: video on
+ *   ..."). A compositor does not change modes: there a full screen is the
+ *   whole output, and the placement fills it.
  * - The cursor setting holds for all of the program's consoles at once; a
  *   key held down repeats as presses; the close box leaves the window up.
  * ------------------------------------------------------------------------- */

@@ -24,6 +24,7 @@
 
 #include "display/display.h"
 #include "display/pacing_clock.h"
+#include "display/sdl2_driver.h"
 #include "display/sdl2_message_box.h"
 #include "display/sdl2_mode_guard.h"
 #include "display/sdl2_pixels.h"
@@ -87,7 +88,9 @@ Uint32 texture_format(const SDL_RendererInfo& info, const PixelLayout& console) 
 // Placement
 
 // Where a width x height console goes in an output area. scale is the
-// display's whole-number pixel ratio: 1:1 placements stay sharp on HiDPI.
+// display's whole-number pixel ratio: the nearest placements show each
+// console pixel as scale x scale device pixels, or as fewer (at least one)
+// when the console would not fit, so that they stay sharp on HiDPI.
 SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int scale,
                Placement placement) {
   if (placement == Placement::stretched) {
@@ -99,6 +102,7 @@ SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int
     else w = static_cast<int>((2 * down + height) / (2 * height));
     return {(out_width - w) / 2, (out_height - h) / 2, w, h};
   }
+  scale = std::clamp(std::min(out_width / width, out_height / height), 1, std::max(1, scale));
   const int w = width * scale, h = height * scale;
   if (placement == Placement::centred) return {(out_width - w) / 2, (out_height - h) / 2, w, h};
   return {0, 0, w, h};
@@ -236,18 +240,28 @@ int video_users = 0;
 Sdl2Backend* open_consoles = nullptr;  // linked through next_open_
 void close_open_consoles();
 
+// What the log says of the driver the consoles run on.
+std::string video_note;
+
+bool start_video_driver(std::string& error) {
+  for (const VideoDriver& driver : video_drivers()) {
+    apply_video_hints(driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      video_note = std::string("video on ") + SDL_GetCurrentVideoDriver() + ": " + driver.reason;
+      return true;
+    }
+    error = sdl_error("SDL video cannot start");
+  }
+  return false;
+}
+
 bool start_video(std::string& error) {
   if (video_users == 0) {
     // The program keeps its own SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The direct path writes the window's own pixels, with no renderer behind.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = sdl_error("SDL video cannot start");
-      return false;
-    }
+    if (!start_video_driver(error)) return false;
     // A program that exits with a full screen up still gets its desktop back.
     static const bool closes_at_exit = std::atexit(close_open_consoles) == 0;
     (void)closes_at_exit;
@@ -397,6 +411,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
     return false;
   }
   link();
+  log::line("note: " + video_note);
   return true;
 }
 
@@ -422,8 +437,17 @@ bool Sdl2Backend::create_window(Events& events, std::string& error) {
     return false;
   }
   window_id_ = SDL_GetWindowID(window_.get());
-  // The mode switch itself happens when the window is shown; the guard must
-  // hold the desktop's configuration before.
+  // The mode switch itself happens when the window is shown. A compositor
+  // keeps its output's mode (SDL would only scale the window to fake one):
+  // there a full screen is the whole output, and the placement fills it.
+  if (mode && video_on_wayland()) {
+    if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      error = sdl_error("fullscreen output is refused");
+      return false;
+    }
+    return true;
+  }
+  // On X the guard must hold the desktop's configuration before the switch.
   std::string unguarded;
   if (mode && changes_desktop(*mode)) {
     guarding_ = hold_desktop_mode(unguarded);
@@ -438,7 +462,11 @@ bool Sdl2Backend::create_window(Events& events, std::string& error) {
 }
 
 bool Sdl2Backend::start_renderer(const RendererChoice& choice, std::string& error) {
-  const Uint32 flags = request_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // A compositor shows only whole frames, and sends a hidden window no frame
+  // callbacks, on which a renderer's vsync waits (SDL gives up after about
+  // 170 ms a frame): on Wayland the clock paces instead.
+  const bool renderer_syncs = request_.vsync && !video_on_wayland();
+  const Uint32 flags = renderer_syncs ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   SDL_RendererInfo info{};
   if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) {
