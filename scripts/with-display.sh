@@ -5,34 +5,18 @@
 # WITH_DISPLAY_SCREEN=WxHxD gives another screen (the benchmarks need a
 # wide one; the tests expect the default).
 set -euo pipefail
+# shellcheck source=display-lib.sh
+source "$(dirname "$0")/display-lib.sh"
 
 fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${WITH_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$fd_file" \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
-wm_pid=
-
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  display_stop
   rm -f "$fd_file"
 }
 trap cleanup EXIT
 
-for _ in $(seq 100); do
-  [ -s "$fd_file" ] && break
-  sleep 0.1
-done
-[ -s "$fd_file" ] || { echo "with-display: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fd_file")"
-
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-# The window manager is ready once it has claimed the screen.
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+x_server_start "$fd_file" Xvfb -screen 0 "${WITH_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset
+x_server_wait "$fd_file" 100 || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+wm_start || true  # the command runs even if openbox is late
 
 "$@"

@@ -15,6 +15,8 @@
 #   VTR_WAYLAND_SCALE                 N
 # weston runs with --debug so that weston-screenshooter can read the output.
 set -euo pipefail
+# shellcheck source=display-lib.sh
+source "$(dirname "$0")/display-lib.sh"
 
 scale=1
 xwayland=
@@ -35,13 +37,11 @@ runtime=$(mktemp -d)  # mktemp makes it 0700
 chmod 0700 "$runtime"
 fd_file="$runtime/xvfb-display"
 log="$runtime/weston.log"
-xvfb_pid=
 weston_pid=
 
 cleanup() {
   [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  display_stop
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -56,15 +56,9 @@ fail() {
 # the same desktop at 1 and 2 (weston sizes it in logical pixels); the
 # outer screen holds weston's window, in device pixels.
 width=1024 height=768
-Xvfb -displayfd 3 -screen 0 $((width * scale))x$((height * scale))x24 -nolisten tcp -noreset 3>"$fd_file" \
-  >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$fd_file" ] && break
-  sleep 0.1
-done
-[ -s "$fd_file" ] || fail "Xvfb did not start"
-outer=":$(head -n1 "$fd_file")"
+x_server_start "$fd_file" Xvfb -screen 0 $((width * scale))x$((height * scale))x24 -nolisten tcp -noreset
+x_server_wait "$fd_file" 100 || fail "Xvfb did not start"
+outer=$DISPLAY
 
 socket="wayland-vtr-$$"
 env -u WAYLAND_DISPLAY -u WAYLAND_SOCKET DISPLAY="$outer" XDG_RUNTIME_DIR="$runtime" \

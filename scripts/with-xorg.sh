@@ -11,41 +11,25 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=display-lib.sh
+source "$root/scripts/display-lib.sh"
 
 work=$(mktemp -d)
 mkdir "$work/configdir"
-Xorg -displayfd 3 -noreset -nolisten tcp -config "$root/tests/fullscreen/xorg-dummy.conf" \
-  -configdir "$work/configdir" -logfile "$work/Xorg.log" 3>"$work/display" \
-  >/dev/null 2>&1 &
-xorg_pid=$!
-wm_pid=
-
 cleanup() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  kill "$xorg_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  display_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-for _ in $(seq 150); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xorg_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if ! [ -s "$work/display" ]; then
+x_server_start "$work/display" Xorg -noreset -nolisten tcp -config "$root/tests/fullscreen/xorg-dummy.conf" \
+  -configdir "$work/configdir" -logfile "$work/Xorg.log"
+if ! x_server_wait "$work/display" 150; then
   echo "with-xorg: Xorg did not start; its log:" >&2
   cat "$work/Xorg.log" >&2 || true
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
 xrandr -s 1920x1080 >/dev/null
-
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+wm_start || true  # the command runs even if openbox is late
 
 "$@"

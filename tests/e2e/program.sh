@@ -1,6 +1,12 @@
 # Sourced by the end-to-end tests: drives the program as a user does, on the
 # X display in $DISPLAY. The test sets `program` (its path) and `name` (for
-# messages) first.
+# messages) first, and may set:
+#   wait_seconds=N      how long wait_for waits (10 s by default; slower
+#                       sessions need more)
+#   watch_program=no    wait_for goes on when the program has ended, for a
+#                       test that kills it or waits for it to end
+#   click_activates=no  click sends the click only, without first asking the
+#                       window manager to raise and focus the window
 
 fail() {
   echo "$name: $*" >&2
@@ -20,16 +26,19 @@ start_program() {
   trap 'kill $pid 2>/dev/null || true' EXIT
 }
 
-# Waits up to 10 s for `command` to succeed.
+# Waits up to $wait_seconds for `command` to succeed; stops at once if the
+# program ends first, as nothing it shows can come after that.
 wait_for() {
-  local what=$1
+  local what=$1 seconds=${wait_seconds:-10}
   shift
-  for _ in $(seq 100); do
+  for _ in $(seq $((seconds * 10))); do
     if "$@"; then return 0; fi
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
+    if [ "${watch_program:-yes}" = yes ]; then
+      kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
+    fi
     sleep 0.1
   done
-  fail "no $what after 10 s"
+  fail "no $what after $seconds s"
 }
 
 # The program's window with this title; with "visible", only if it is
@@ -48,9 +57,13 @@ window() {
 shown() { window "$1" visible >/dev/null; }
 gone() { ! shown "$1"; }
 
+# Clicks at x,y in the window `id`, raised first so that no other window
+# takes the click.
 click() {
   local id=$1 x=$2 y=$3
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  if [ "${click_activates:-yes}" = yes ]; then
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+  fi
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 

@@ -15,56 +15,48 @@ set -euo pipefail
 
 program=$1
 work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
 pid=
 
+name=x_server_faults
+# The cases kill the program or wait for it to end, and start X servers
+# with no program running; the clicks must work with no window manager.
+wait_seconds=20
+watch_program=no
+click_activates=no
+# shellcheck source=program.sh
+source "$(dirname "$0")/program.sh"
+# shellcheck source=../../scripts/display-lib.sh
+source "$(dirname "$0")/../../scripts/display-lib.sh"
+
+# As program.sh's, with what the program said on its stderr.
 fail() {
-  echo "x_server_faults: $*" >&2
+  echo "$name: $*" >&2
   [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2
   exit 1
 }
 
 stop_display() {
-  for p in $pid $wm_pid $xvfb_pid; do kill -9 "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  pid= wm_pid= xvfb_pid=
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  display_stop 9
+  pid=
 }
 trap 'stop_display; rm -rf "$work"' EXIT
 
-# Waits up to 20 s for `command` to succeed.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    sleep 0.1
-  done
-  fail "no $what after 20 s"
-}
-
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >/dev/null 2>&1 &
-  xvfb_pid=$!
-  wait_for "X server" test -s "$work/display"
-  export DISPLAY=":$(head -n1 "$work/display")"
+  x_server_start "$work/display" Xvfb -screen 0 1280x1024x24 -nolisten tcp -noreset
+  x_server_wait "$work/display" $((wait_seconds * 10)) || fail "no X server after $wait_seconds s"
+  # Emptied, so that the next case waits for its own server's number.
   : >"$work/display"
-  openbox >/dev/null 2>&1 &
-  wm_pid=$!
-  wait_for "window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
+  wm_start $((wait_seconds * 10)) || fail "no window manager after $wait_seconds s"
 }
 
 # Starts the program with its stderr in $work/stderr; waits for its setup
 # window, whose id it leaves in $setup.
-start_program() {
+start_logged_program() {
   "$program" 2>"$work/stderr" &
   pid=$!
   setup=
-  find_setup() {
-    setup=$(xdotool search --all --onlyvisible --pid $pid --name '^FormVTRSetup$' 2>/dev/null | head -n1)
-    [ -n "$setup" ]
-  }
+  find_setup() { setup=$(window FormVTRSetup visible); }
   wait_for "setup window" find_setup
   # Clicks reach it once the window manager has framed it.
   framed() { xprop -id "$setup" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
@@ -80,18 +72,16 @@ wait_for_exit() {
   pid=
 }
 
-click() { xdotool mousemove --window "$setup" "$1" "$2" click 1; }
-
 # --- The window manager goes away, then the user clicks the setup window.
 start_display
-VTR_DISPLAY=memory start_program
+VTR_DISPLAY=memory start_logged_program
 kill -9 $wm_pid
 wait $wm_pid 2>/dev/null || true
 wm_pid=
-click 135 68  # the "Console Options" tab
-click 50 68   # back to the "Console mode" tab
+click "$setup" 135 68  # the "Console Options" tab
+click "$setup" 50 68   # back to the "Console mode" tab
 kill -0 $pid 2>/dev/null || fail "the program ended when its window was clicked without a window manager"
-click 125 533  # Exit
+click "$setup" "${exit_button[@]}"
 wait_for_exit
 [ "$status" = 0 ] || fail "Exit without a window manager gave status $status"
 if grep -q 'X error' "$work/stderr"; then
@@ -106,26 +96,20 @@ stop_display
 # it, and Exit ends the program.
 start_display
 unset VTR_DISPLAY
-start_program
-click 45 533  # Start
+start_logged_program
+click "$setup" "${start_button[@]}"
 animation=
-find_animation() {
-  animation=$(xdotool search --all --onlyvisible --pid $pid --name '^Corvane Vistrel Tester$' 2>/dev/null | head -n1)
-  [ -n "$animation" ]
-}
+find_animation() { animation=$(window "Corvane Vistrel Tester" visible); }
 wait_for "animation window" find_animation
 console=
-find_console() {
-  console=$(xdotool search --all --onlyvisible --pid $pid --name '^Corvane example$' 2>/dev/null | head -n1)
-  [ -n "$console" ]
-}
+find_console() { console=$(window "Corvane example" visible); }
 wait_for "console window" find_console
 xdotool windowclose "$animation"
 resource=$(printf '0x%x' "$animation")
 wait_for "X error on the destroyed window" grep -q "X error .*resource $resource), ignored" "$work/stderr"
 xdotool windowactivate --sync "$console" key space
 wait_for "setup window back" find_setup
-click 125 533  # Exit
+click "$setup" "${exit_button[@]}"
 wait_for_exit
 [ "$status" = 0 ] || fail "Exit after the animation window was destroyed gave status $status"
 stop_display
@@ -134,9 +118,9 @@ stop_display
 # connection too).
 start_display
 unset VTR_DISPLAY
-start_program
-kill -9 $xvfb_pid
-xvfb_pid=
+start_logged_program
+kill -9 $x_server_pid
+x_server_pid=
 wait_for_exit
 [ "$status" = 1 ] || fail "a dead X server gave status $status, not 1"
 [ "$(grep -c 'lost the connection to the X server' "$work/stderr")" = 1 ] ||
@@ -151,12 +135,12 @@ stop_display
 # its box.
 start_display
 unset VTR_DISPLAY
-start_program
-click 135 68            # the "Console Options" tab
-click 27 151            # tick "default width"
-click 212 130           # its edit
+start_logged_program
+click "$setup" 135 68   # the "Console Options" tab
+click "$setup" 27 151   # tick "default width"
+click "$setup" 212 130  # its edit
 xdotool key ctrl+a BackSpace
-click 45 533            # Start
+click "$setup" "${start_button[@]}"
 # 0 when a window of one of these titles is on the screen, 1 when none is,
 # 2 when the tree could not be read (a window went away while it was read).
 on_screen() {
@@ -168,12 +152,12 @@ wait_for "toolkit error box" on_screen "vtr error"
 kill -9 $pid
 wait $pid 2>/dev/null || true
 pid=
-gone() {
+screen_clean() {
   local seen=0
   on_screen "vtr error|FormVTRSetup" || seen=$?
   [ $seen = 1 ]
 }
-wait_for "clean screen after the program was killed" gone
+wait_for "clean screen after the program was killed" screen_clean
 stop_display
 
 echo "x_server_faults: passed"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "reported_errors.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
@@ -79,18 +80,11 @@ std::vector<pid_t> guards() {
   return found;
 }
 
-std::vector<std::string> errors;
-void record_error(vtr_error error) {
-  char text[512];
-  vtr_error_text(error, text, sizeof text);
-  errors.emplace_back(text);
-}
-
 class FullScreen : public ConsoleFixture {
  protected:
   void SetUp() override {
     if (!is_desktop(screen_mode())) GTEST_SKIP() << "needs the 1920x1080 dummy display";
-    errors.clear();
+    reported().clear();
     vtr_set_error_handler(record_error);
     ConsoleFixture::SetUp();
   }
@@ -136,7 +130,7 @@ TEST_F(FullScreen, TakesTheSmallestModeThatHoldsItAtTheNearestRate) {
     // A fresh console each time: a "frequency" once sent stays.
     vtr_console_destroy(console);
     console = vtr_console_create();
-    ASSERT_TRUE(open_fullscreen(c.width, c.height, c.frequency)) << errors.back();
+    ASSERT_TRUE(open_fullscreen(c.width, c.height, c.frequency)) << reported().back();
     const ScreenMode mode = screen_mode();
     EXPECT_EQ(mode.width, c.mode_width);
     EXPECT_EQ(mode.height, c.mode_height);
@@ -149,9 +143,9 @@ TEST_F(FullScreen, TakesTheSmallestModeThatHoldsItAtTheNearestRate) {
 
 TEST_F(FullScreen, LargerThanEveryModeDoesNotOpenAndLeavesTheDesktopAlone) {
   EXPECT_FALSE(open_fullscreen(4000, 3000));
-  ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.front().find("no mode of 4000x3000 or larger"), std::string::npos)
-      << errors.front();
+  ASSERT_FALSE(reported().empty());
+  EXPECT_NE(reported().front().find("no mode of 4000x3000 or larger"), std::string::npos)
+      << reported().front();
   EXPECT_TRUE(is_desktop(screen_mode()));
   EXPECT_TRUE(children().empty()) << "no guard for a mode that never changed";
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "reported_errors.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
@@ -21,17 +22,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kTitle = "sdl2 console test";
 constexpr uint32_t kBlack = 0x000000;
-
-std::vector<std::string>& reported() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-
-void record_error(vtr_error error) {
-  char text[512];
-  vtr_error_text(error, text, sizeof text);
-  reported().emplace_back(text);
-}
 
 // The standard format of each depth a console can have.
 struct Depth {

@@ -20,38 +20,16 @@ rm -f "$shots"/*.png
   exit 1
 }
 
-fail() {
-  echo "program_on_wayland: $*" >&2
-  exit 1
-}
+name=program_on_wayland
+# The session is slower than a plain X display; the clicks go to the setup
+# window directly, with no activation request to weston's window manager.
+wait_seconds=20
+click_activates=no
+# shellcheck source=../e2e/program.sh
+source "$(dirname "$0")/../e2e/program.sh"
 
-# Start and Exit on the setup window's bottom panel, in its coordinates.
-start_button=(45 533)
-exit_button=(125 533)
-
-unset VTR_DISPLAY
 export VTR_LOG="$shots/vtr.log"
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-# Waits up to 20 s for `command` to succeed.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 200); do
-    if "$@"; then return 0; fi
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "no $what after 20 s"
-}
-
-# The program's shown X window with this title.
-window() { xdotool search --all --onlyvisible --pid $pid --name "^$1\$" 2>/dev/null | head -n1; }
-shown() { [ -n "$(window "$1")" ]; }
-gone() { ! shown "$1"; }
-click() { xdotool mousemove --window "$(window "$1")" "$2" "$3" click 1; }
+start_program
 
 # Saves the compositor's output as SHOTS_DIR/NAME.png.
 shoot() {
@@ -85,7 +63,7 @@ balls_shown() {
 wait_for "setup window" shown FormVTRSetup
 sleep 0.5
 shoot setup
-click FormVTRSetup "${start_button[@]}"
+click "$(window FormVTRSetup visible)" "${start_button[@]}"
 wait_for "animation window" shown "Corvane Vistrel Tester"
 wait_for "setup window to hide" gone FormVTRSetup
 area=
@@ -117,14 +95,4 @@ coloured_in() {
 no_balls() { shoot after; [ "$(coloured_in "$shots/after.png" "$area")" -lt 20 ]; }
 wait_for "console to close" no_balls
 
-click FormVTRSetup "${exit_button[@]}"
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
-trap - EXIT
-status=0
-wait $pid || status=$?
-[ $status = 0 ] || fail "the program ended with status $status"
-echo "program_on_wayland: passed"
+exit_program

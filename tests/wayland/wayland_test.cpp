@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "compositor_probe.h"
+#include "reported_errors.h"
 #include "vtr.h"
 
 namespace {
@@ -50,17 +51,6 @@ uint32_t pattern(int x, int y) {
 bool from_pattern(uint32_t colour) {
   const int x = static_cast<int>(colour >> 16) - 0x40, y = static_cast<int>(colour >> 8 & 0xFF) - 0x40;
   return x >= 0 && x < kWidth && y >= 0 && y < kHeight && pattern(x, y) == colour;
-}
-
-std::vector<std::string>& reported() {
-  static std::vector<std::string> messages;
-  return messages;
-}
-
-void record_error(vtr_error error) {
-  char text[512];
-  vtr_error_text(error, text, sizeof text);
-  reported().emplace_back(text);
 }
 
 // Repeats test for up to timeout (the nested compositor is slow to start a
