@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the optimised and the sanitizer configurations and runs every test
-# of both. Tests that need a display get a private X server with a window
-# manager (scripts/with-display.sh).
+# of both, then the effects' tests (the fade's worker threads) under the
+# thread sanitizer. Tests that need a display get a private X server with a
+# window manager (scripts/with-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,7 @@ scripts/with-display.sh bash -c '
   ctest --preset default --parallel '"$jobs"' &&
   ctest --preset asan --parallel '"$jobs"'
 '
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --parallel "$jobs"
+TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan --parallel "$jobs"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,42 +58,52 @@ std::vector<std::unique_ptr<FadeWorkers>> Pools() {
   return pools;
 }
 
-TEST(FadeWorkers, LargeFramesMatchTheReferenceOnEveryPool) {
-  struct Shape {
-    std::int32_t width, height;
-  };
-  const Shape shapes[] = {{1280, 720}, {1920, 1080}, {2560, 1440}, {3840, 2160}, {4001, 999}};
+struct Shape {
+  std::int32_t width, height;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) { *out << shape.width << "x" << shape.height; }
+
+// One test per size, so that they can run side by side.
+class FadeWorkersOnLargeFrames : public testing::TestWithParam<Shape> {};
+
+TEST_P(FadeWorkersOnLargeFrames, MatchTheReferenceOnEveryPool) {
+  const Shape shape = GetParam();
   const auto pools = Pools();
-  std::uint32_t seed = 40;
-  for (const Shape& shape : shapes) {
-    for (Content content : kContents) {
-      GuardedFrame frame(shape.width, shape.height);
-      Fill(frame, content, ++seed);
-      const Expected expected = ReferencePasses(frame, frame.size());
-      for (const auto& pool : pools) {
-        const std::string what = std::to_string(shape.width) + "x" + std::to_string(shape.height) + " " +
-                                 Name(content) + ", " + std::to_string(pool->workers()) + " workers";
-        ExpectPassesMatch(frame, expected, what, [&] {
-          pool->Run(ChosenFadePass(), frame.pixels(), frame.width(), frame.size(), pool->workers() + 1);
-        });
-      }
+  std::uint32_t seed = static_cast<std::uint32_t>(shape.width);
+  for (Content content : kContents) {
+    GuardedFrame frame(shape.width, shape.height);
+    Fill(frame, content, ++seed);
+    const Expected expected = ReferencePasses(frame, frame.size());
+    for (const auto& pool : pools) {
+      const std::string what = std::string(Name(content)) + ", " + std::to_string(pool->workers()) + " workers";
+      ExpectPassesMatch(frame, expected, what, [&] {
+        pool->Run(ChosenFadePass(), frame.pixels(), frame.width(), frame.size(), pool->workers() + 1);
+      });
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FadeWorkersOnLargeFrames,
+                         testing::Values(Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1440}, Shape{3840, 2160},
+                                         Shape{4001, 999}),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(FadeWorkers, EveryBandCountMatchesTheReferenceOnEveryPass) {
   // Frames from one row per band to bands of many rows, sizes cut short of
   // a whole row, one pixel wide and just too narrow for the wide vectors,
   // with every count of bands the machine's pool can take and more, on
   // every pass this CPU can run.
-  struct Shape {
+  struct CutShape {
     std::int32_t width, height, shortBy;
   };
-  const Shape shapes[] = {{64, 40, 0}, {333, 47, 0}, {640, 200, 321}, {127, 64, 0}, {1, 90, 0}, {5, 7, 2},
+  const CutShape shapes[] = {{64, 40, 0}, {333, 47, 0}, {640, 200, 321}, {127, 64, 0}, {1, 90, 0}, {5, 7, 2},
                           {1029, 150, 0}};
   FadeWorkers pool(MachineWorkers());
   std::uint32_t seed = 70;
-  for (const Shape& shape : shapes) {
+  for (const CutShape& shape : shapes) {
     for (Content content : kContents) {
       GuardedFrame frame(shape.width, shape.height);
       Fill(frame, content, ++seed);
