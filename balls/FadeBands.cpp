@@ -1,6 +1,9 @@
 #include "FadeBands.h"
 
+#include <linux/futex.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -46,6 +49,31 @@ std::ptrdiff_t FirstExactRow(const FadePass& pass, const std::uint32_t* pixels, 
   return 0;
 }
 
+// The threads sleep in the kernel on the words they wait for, and every
+// change of such a word wakes its sleepers: no wake-up can be lost between a
+// waiter's last look and its sleep, which the kernel checks for.
+std::uint32_t* Word(std::atomic<std::uint32_t>& word) { return reinterpret_cast<std::uint32_t*>(&word); }
+
+// Returns once until(word) holds, sleeping while it does not.
+template <class Until>
+void SleepUntil(std::atomic<std::uint32_t>& word, Until until) {
+  for (std::uint32_t now; !until(now = word.load(std::memory_order_acquire));)
+    syscall(SYS_futex, Word(word), FUTEX_WAIT_PRIVATE, now, nullptr, nullptr, 0);
+}
+
+void WakeAll(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, Word(word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+void WaitUntilZero(std::atomic<std::uint32_t>& count) {
+  SleepUntil(count, [](std::uint32_t left) { return left == 0; });
+}
+
+// Counts one down and wakes whoever waits for 0.
+void CountDown(std::atomic<std::uint32_t>& count) {
+  if (count.fetch_sub(1, std::memory_order_acq_rel) == 1) WakeAll(count);
+}
+
 int UsableCores() {
   cpu_set_t set;
   CPU_ZERO(&set);
@@ -58,16 +86,17 @@ int UsableCores() {
 
 FadeWorkers::FadeWorkers(int workers)
     : scratch_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
+      claimed_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
       lastRowDone_(static_cast<std::size_t>(std::max(workers, 0)) + 1) {
   for (int band = 1; band <= workers; ++band) threads_.emplace_back(&FadeWorkers::Serve, this, band);
 }
 
 FadeWorkers::~FadeWorkers() {
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
+  WaitUntilZero(reading_);
+  stop_.store(true, std::memory_order_relaxed);
+  reading_.store(static_cast<std::uint32_t>(workers()), std::memory_order_relaxed);
+  generation_.store(job_.generation + 1, std::memory_order_release);
+  WakeAll(generation_);
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -77,6 +106,8 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
   const std::ptrdiff_t rows = (size - width - 1) / width;
   bands = static_cast<int>(std::clamp<std::ptrdiff_t>(bands, 1, std::min<std::ptrdiff_t>(workers() + 1, rows)));
   if (bands == 1) return pass.run(pixels, width, size);
+  // The workers of the last pass have all taken their copy of its job.
+  WaitUntilZero(reading_);
   for (int band = 1; band < bands; ++band) {
     Scratch& scratch = scratch_[static_cast<std::size_t>(band)];
     if (scratch.width == width) continue;
@@ -85,34 +116,39 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
     scratch.redo = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>((kMaxWarmUpRows + 1) * width));
     scratch.width = width;
   }
-  unfinished_.store(bands - 1, std::memory_order_relaxed);
-  Job job;
-  {
-    const std::lock_guard lock(mutex_);
-    job_ = {&pass, pixels, width, size, bands, job_.generation + 1};
-    job = job_;
-  }
-  wake_.notify_all();
+  job_ = {&pass, pixels, width, size, bands, job_.generation + 1};
+  unfinished_.store(static_cast<std::uint32_t>(bands - 1), std::memory_order_relaxed);
+  reading_.store(static_cast<std::uint32_t>(workers()), std::memory_order_relaxed);
+  generation_.store(job_.generation, std::memory_order_release);
+  WakeAll(generation_);
   // Band 0 starts from the true first row: it fades in place at once.
-  pass.run(pixels, width, (FirstRow(job, 1) + 1) * width);
-  FinishLastRow(0, job.generation);
-  for (int left; (left = unfinished_.load(std::memory_order_acquire)) != 0;)
-    unfinished_.wait(left, std::memory_order_acquire);
+  pass.run(pixels, width, (FirstRow(job_, 1) + 1) * width);
+  FinishLastRow(0, job_.generation);
+  // A worker takes a while to wake: the caller goes on with the bands that
+  // no worker has taken yet, each below the last, which it fades straight.
+  for (int band = 1; band < bands; ++band)
+    if (Claim(band, job_.generation)) FadeBand(job_, band);
+  WaitUntilZero(unfinished_);
 }
 
 void FadeWorkers::Serve(int band) {
   std::uint32_t seen = 0;
   for (;;) {
-    Job job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || job_.generation != seen; });
-      if (stop_) return;
-      job = job_;
-    }
+    SleepUntil(generation_, [seen](std::uint32_t now) { return now != seen; });
+    const Job job = job_;
     seen = job.generation;
-    if (band < job.bands) FadeBand(job, band);
+    const bool stop = stop_.load(std::memory_order_relaxed);
+    // The claim comes before the count, so that no claim for this pass can
+    // come after the next pass has begun.
+    const bool mine = !stop && band < job.bands && Claim(band, job.generation);
+    CountDown(reading_);
+    if (stop) return;
+    if (mine) FadeBand(job, band);
   }
+}
+
+bool FadeWorkers::Claim(int band, std::uint32_t generation) {
+  return claimed_[static_cast<std::size_t>(band)].exchange(generation, std::memory_order_acq_rel) != generation;
 }
 
 std::ptrdiff_t FadeWorkers::FirstRow(const Job& job, int band) const {
@@ -129,14 +165,14 @@ void FadeWorkers::FadeBand(const Job& job, int band) {
   // the last band, whose last row may be cut short.
   const std::ptrdiff_t first = FirstRow(job, band);
   const std::ptrdiff_t end = band + 1 == job.bands ? job.size - width : FirstRow(job, band + 1) * width;
+  if (lastRowDone_[static_cast<std::size_t>(band - 1)].load(std::memory_order_acquire) == job.generation)
+    return FadeWhole(job, band, first, end);
   const Scratch& scratch = scratch_[static_cast<std::size_t>(band)];
   const std::ptrdiff_t last = std::min(first + kMaxWarmUpRows, end / width) - 1;
   const std::ptrdiff_t exact = FirstExactRow(pass, pixels, width, first, last, scratch.low.get(), scratch.high.get());
   if (exact == 0) {
     WaitForLastRow(band - 1, job.generation);
-    pass.run(row(pixels, first - 1), width, end + width - (first - 1) * width);
-    FinishLastRow(band, job.generation);
-    return FinishBand();
+    return FadeWhole(job, band, first, end);
   }
   // Keep the old rows first to exact for the second go at the rows before
   // `exact`, then write row `exact` and fade on from it in place.
@@ -156,20 +192,26 @@ void FadeWorkers::FadeBand(const Job& job, int band) {
   FinishBand();
 }
 
-void FadeWorkers::WaitForLastRow(int band, std::uint32_t generation) const {
-  const std::atomic<std::uint32_t>& done = lastRowDone_[static_cast<std::size_t>(band)];
-  for (std::uint32_t seen; (seen = done.load(std::memory_order_acquire)) != generation;)
-    done.wait(seen, std::memory_order_acquire);
+void FadeWorkers::FadeWhole(const Job& job, int band, std::ptrdiff_t first, std::ptrdiff_t end) {
+  const std::ptrdiff_t width = job.width;
+  job.pass->run(job.pixels + (first - 1) * width, width, end + width - (first - 1) * width);
+  FinishLastRow(band, job.generation);
+  FinishBand();
+}
+
+void FadeWorkers::WaitForLastRow(int band, std::uint32_t generation) {
+  std::atomic<std::uint32_t>& done = lastRowDone_[static_cast<std::size_t>(band)];
+  SleepUntil(done, [generation](std::uint32_t now) { return now == generation; });
 }
 
 void FadeWorkers::FinishLastRow(int band, std::uint32_t generation) {
   std::atomic<std::uint32_t>& done = lastRowDone_[static_cast<std::size_t>(band)];
   done.store(generation, std::memory_order_release);
-  done.notify_all();
+  WakeAll(done);
 }
 
 void FadeWorkers::FinishBand() {
-  if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) unfinished_.notify_all();
+  CountDown(unfinished_);
 }
 
 int BandsFor(std::ptrdiff_t width, std::ptrdiff_t size, int threads) {

@@ -21,11 +21,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,8 +31,8 @@
 
 class FadeWorkers {
  public:
-  // Starts `workers` threads (0 or more), which wait without spinning until
-  // a pass gives them a band.
+  // Starts `workers` threads (0 or more), which sleep until a pass wakes
+  // them.
   explicit FadeWorkers(int workers);
   ~FadeWorkers();
   FadeWorkers(const FadeWorkers&) = delete;
@@ -44,7 +42,8 @@ class FadeWorkers {
 
   // Fades as pass.run(pixels, width, size) does, bit for bit, in `bands`
   // bands of whole rows: the first on the calling thread, band b on worker
-  // b - 1. Returns when every band is done. Bands are capped at workers() + 1
+  // b - 1 or, when the caller gets there first, on the caller. Returns when
+  // every band is done. Bands are capped at workers() + 1
   // and at the rows the pass covers. Requires width >= 1 and
   // size - width > width. Called from one thread at a time.
   void Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size, int bands);
@@ -65,22 +64,29 @@ class FadeWorkers {
   };
 
   void Serve(int band);
+  // Whether this call is the first to take the band in this generation.
+  bool Claim(int band, std::uint32_t generation);
   void FadeBand(const Job& job, int band);
+  // Fades the band from the final last row of the band above.
+  void FadeWhole(const Job& job, int band, std::ptrdiff_t first, std::ptrdiff_t end);
   // A band's last row is final, and the band reads the next band's first
   // row no more, before its own first rows are.
-  void WaitForLastRow(int band, std::uint32_t generation) const;
+  void WaitForLastRow(int band, std::uint32_t generation);
   void FinishLastRow(int band, std::uint32_t generation);
   void FinishBand();
   std::ptrdiff_t FirstRow(const Job& job, int band) const;
 
   std::vector<std::thread> threads_;
-  std::vector<Scratch> scratch_;                 // per band; band 0 needs none
+  std::vector<Scratch> scratch_;  // per band; band 0 needs none
+  // The current pass, written by the caller only once every worker has
+  // taken its copy of the last one (reading_ is 0).
+  Job job_;
+  std::atomic<std::uint32_t> generation_{0};  // job_'s, once it is ready; the workers wait on it
+  std::atomic<std::uint32_t> reading_{0};     // workers that have not yet copied job_
+  std::atomic<bool> stop_{false};
+  std::vector<std::atomic<std::uint32_t>> claimed_;      // per band: the last generation it was taken in
   std::vector<std::atomic<std::uint32_t>> lastRowDone_;  // per band: the last generation it did so
-  std::atomic<int> unfinished_{0};                      // bands of the current pass still at work
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  Job job_;  // the current pass, under mutex_
-  bool stop_ = false;
+  std::atomic<std::uint32_t> unfinished_{0};             // bands of the current pass still at work
 };
 
 // The bands worth using for a frame when `threads` threads can take one:
