@@ -19,7 +19,7 @@ constexpr std::uint32_t kMaxFaded = 0x00FEFEFEu;
 // Below these the threads' wake-up and the warm-ups cost more than the
 // bands save (measured with fade_bench on a shared 15-core machine).
 constexpr std::ptrdiff_t kMinBandedPixels = 1280 * 720;
-constexpr std::ptrdiff_t kMinBandRows = 48;
+constexpr std::ptrdiff_t kMinBandRows = 96;
 // More threads than this only share the same memory bandwidth.
 constexpr int kMaxThreads = 16;
 
@@ -86,6 +86,7 @@ int UsableCores() {
 
 FadeWorkers::FadeWorkers(int workers)
     : scratch_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
+      start_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
       claimed_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
       lastRowDone_(static_cast<std::size_t>(std::max(workers, 0)) + 1) {
   for (int band = 1; band <= workers; ++band) threads_.emplace_back(&FadeWorkers::Serve, this, band);
@@ -94,9 +95,7 @@ FadeWorkers::FadeWorkers(int workers)
 FadeWorkers::~FadeWorkers() {
   WaitUntilZero(reading_);
   stop_.store(true, std::memory_order_relaxed);
-  reading_.store(static_cast<std::uint32_t>(workers()), std::memory_order_relaxed);
-  generation_.store(job_.generation + 1, std::memory_order_release);
-  WakeAll(generation_);
+  Wake(workers() + 1, job_.generation + 1);
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -118,9 +117,7 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
   }
   job_ = {&pass, pixels, width, size, bands, job_.generation + 1};
   unfinished_.store(static_cast<std::uint32_t>(bands - 1), std::memory_order_relaxed);
-  reading_.store(static_cast<std::uint32_t>(workers()), std::memory_order_relaxed);
-  generation_.store(job_.generation, std::memory_order_release);
-  WakeAll(generation_);
+  Wake(bands, job_.generation);
   // Band 0 starts from the true first row: it fades in place at once.
   pass.run(pixels, width, (FirstRow(job_, 1) + 1) * width);
   FinishLastRow(0, job_.generation);
@@ -134,7 +131,7 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
 void FadeWorkers::Serve(int band) {
   std::uint32_t seen = 0;
   for (;;) {
-    SleepUntil(generation_, [seen](std::uint32_t now) { return now != seen; });
+    SleepUntil(start_[static_cast<std::size_t>(band)], [seen](std::uint32_t now) { return now != seen; });
     const Job job = job_;
     seen = job.generation;
     const bool stop = stop_.load(std::memory_order_relaxed);
@@ -144,6 +141,15 @@ void FadeWorkers::Serve(int band) {
     CountDown(reading_);
     if (stop) return;
     if (mine) FadeBand(job, band);
+  }
+}
+
+void FadeWorkers::Wake(int bands, std::uint32_t generation) {
+  reading_.store(static_cast<std::uint32_t>(bands - 1), std::memory_order_relaxed);
+  for (int band = 1; band < bands; ++band) {
+    std::atomic<std::uint32_t>& start = start_[static_cast<std::size_t>(band)];
+    start.store(generation, std::memory_order_release);
+    WakeAll(start);
   }
 }
 

@@ -64,6 +64,8 @@ class FadeWorkers {
   };
 
   void Serve(int band);
+  // Wakes the workers of bands 1 to bands - 1 for the pass `generation`.
+  void Wake(int bands, std::uint32_t generation);
   // Whether this call is the first to take the band in this generation.
   bool Claim(int band, std::uint32_t generation);
   void FadeBand(const Job& job, int band);
@@ -78,11 +80,11 @@ class FadeWorkers {
 
   std::vector<std::thread> threads_;
   std::vector<Scratch> scratch_;  // per band; band 0 needs none
-  // The current pass, written by the caller only once every worker has
-  // taken its copy of the last one (reading_ is 0).
+  // The current pass, written by the caller only once every worker woken
+  // for the last one has taken its copy (reading_ is 0).
   Job job_;
-  std::atomic<std::uint32_t> generation_{0};  // job_'s, once it is ready; the workers wait on it
-  std::atomic<std::uint32_t> reading_{0};     // workers that have not yet copied job_
+  std::vector<std::atomic<std::uint32_t>> start_;  // per band: the pass its worker is to take; it sleeps on it
+  std::atomic<std::uint32_t> reading_{0};          // woken workers that have not yet copied job_
   std::atomic<bool> stop_{false};
   std::vector<std::atomic<std::uint32_t>> claimed_;      // per band: the last generation it was taken in
   std::vector<std::atomic<std::uint32_t>> lastRowDone_;  // per band: the last generation it did so
