@@ -10,8 +10,15 @@
 
 #include "FadePasses.h"
 
+// Every function from here to the end is built for AVX2: clang takes the
+// target as an attribute on each function declared in the region, gcc as an
+// option of the region; both leave the code included above as it was.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "FadeVector.h"
 
@@ -69,4 +76,8 @@ void FadeAvx2(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size) 
   FadeVectorPass<Avx2>(pixels, width, size);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -1,22 +1,22 @@
 // The whole frame loop of "Ball madness" (1000 balls, clear, fade, copy,
 // update, message handling, key poll), run by RunBalls itself, against the
-// least a frame must cost: one fade pass plus the shortest present of the
-// same frame. On a display (the sdl2 console needs one):
+// least a frame must cost: one fade pass plus the X server's own present of
+// the same frame. On a display (the sdl2 console needs one):
 //
-//     scripts/with-display.sh build/bench/frame_loop_bench
+//     WITH_DISPLAY_SCREEN=3900x1200x24 scripts/with-display.sh build/bench/frame_loop_bench
 //
 // For each size the loop runs on an sdl2 window console and on a headless
-// memory console, both with "unsynchronized update". The minimal present is
-// a loop written straight on SDL2 that streams the loop's last frame into a
-// texture and presents it without waiting for the retrace, then drains the
-// event queue; for the memory console, whose presenting is a copy into
-// memory, a memcpy of the frame is given as well. The minimal window lies
-// exactly over the console's and is shown only while it is timed, so that
-// each presents to the same visible part of the screen (the server copies
-// only what shows). Every figure is the median
-// of several rounds, the kinds taken in turn within each round, so that the
-// ratios compare times measured side by side. The goal: the loop's frame
-// time at most 1.2 times fade plus the minimal present.
+// memory console, both with "unsynchronized update", with fade on and off.
+// The reference present is XShmReference: a memcpy of the loop's last frame
+// into a MIT-SHM image, XShmPutImage and XSync; for the memory console,
+// whose presenting is a copy into memory, a memcpy of the frame is given as
+// well. The reference window lies exactly over the console's and is shown
+// only while it is timed, so that each presents to the same visible part of
+// the screen (the server copies only what shows). Every figure is the
+// median of several rounds, the kinds taken in turn within each round, so
+// that the ratios compare times measured side by side. The goal: the loop's
+// frame time with fade on at most 1.3 times fade plus the reference present
+// (1.1 hoped for).
 #include <FL/Fl.H>
 #include <SDL.h>
 
@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@
 #include "UnitFormVTRSetup.h"
 #include "Unit_Tfader.h"
 #include "Unit_Vistrel.h"
+#include "xshm_reference.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr double kLoopSeconds = 0.4;
 constexpr double kReferenceSeconds = 0.3;
 constexpr double kSettleSeconds = 0.05;
 constexpr int kWarmupFrames = 5;
-constexpr double kGoal = 1.2;
+constexpr double kGoal = 1.3;
 
 struct TSize {
   int width, height;
@@ -141,83 +143,39 @@ double TimeMemcpyPresent(const std::vector<std::uint32_t>& frame) {
 
 constexpr char kConsoleTitle[] = "Corvane example";
 
-// The console's window: the shown SDL window of its title. libvtr and the
-// bench share SDL's state, so its windows are found by their ids.
-SDL_Window* ConsoleWindow() {
-  for (Uint32 id = 1; id < 4096; ++id) {
-    SDL_Window* window = SDL_GetWindowFromID(id);
-    if (window && std::strcmp(SDL_GetWindowTitle(window), kConsoleTitle) == 0 &&
-        (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN))
-      return window;
-  }
-  return nullptr;
-}
-
-// The shortest present of a frame on SDL2: a window, a renderer without
-// vsync and a streaming texture of the frame's size. The window covers the
+// The X server's own present of a frame, in a window that covers the
 // console's window exactly and shows only while it presents.
-class TMinimalSdl2 {
+class TReferencePresent {
  public:
-  explicit TMinimalSdl2(const TSize& size) : size_(size) {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    window_ = SDL_CreateWindow("minimal sdl2", 0, 0, size.width, size.height, SDL_WINDOW_HIDDEN);
-    if (SDL_Window* console = ConsoleWindow()) {
-      SDL_GetWindowPosition(console, &x_, &y_);
+  explicit TReferencePresent(const TSize& size) : size_(size) {
+    int x = 0, y = 0;
+    if (SDL_Window* console = shown_sdl_window(kConsoleTitle)) {
+      SDL_GetWindowPosition(console, &x, &y);
     } else {
-      std::fprintf(stderr, "minimal sdl2: the console's window is not found\n");
+      std::fprintf(stderr, "reference: the console's window is not found\n");
     }
-    renderer_ = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
-    texture_ = renderer_ ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
-                                             SDL_TEXTUREACCESS_STREAMING, size.width, size.height)
-                         : nullptr;
-    if (!texture_) std::fprintf(stderr, "minimal sdl2: %s\n", SDL_GetError());
+    reference_ = std::make_unique<XShmReference>(x, y, size.width, size.height, true);
+    if (!reference_->problem().empty())
+      std::fprintf(stderr, "reference: %s\n", reference_->problem().c_str());
   }
-  ~TMinimalSdl2() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  TMinimalSdl2(const TMinimalSdl2&) = delete;
-  TMinimalSdl2& operator=(const TMinimalSdl2&) = delete;
 
   double TimePresent(const std::vector<std::uint32_t>& frame) {
-    if (!texture_) return 0;
-    Show();
-    const auto present = [&] {
-      SDL_UpdateTexture(texture_, nullptr, frame.data(), size_.width * 4);
-      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-      SDL_RenderPresent(renderer_);
-      SDL_Event event;
-      while (SDL_PollEvent(&event)) {
-      }
-    };
+    if (!reference_->problem().empty()) return 0;
+    reference_->show();
+    // Under the animation window, as the console is.
+    FormMain->Show();
+    Fl::flush();
+    const auto present = [&] { reference_->present(frame.data()); };
     // Untimed presents while the window manager settles the stacking.
     TimePerCall(kSettleSeconds, present);
     const double time = TimePerCall(kReferenceSeconds, present);
-    SDL_HideWindow(window_);
+    reference_->hide();
     return time;
   }
 
  private:
-  // Shows the window at the console's place, under the animation window as
-  // the console is; the window manager may put it off by its frame at
-  // first, which one correction undoes.
-  void Show() {
-    SDL_SetWindowPosition(window_, x_, y_);
-    SDL_ShowWindow(window_);
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    if (x != x_ || y != y_) SDL_SetWindowPosition(window_, 2 * x_ - x, 2 * y_ - y);
-    FormMain->Show();
-    Fl::flush();
-  }
-
   TSize size_;
-  int x_ = 0, y_ = 0;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<XShmReference> reference_;
 };
 
 // A console on the named backend, open at `size` in the program's format,
@@ -260,21 +218,22 @@ double TimeCopyUpdate() {
 }
 
 struct TFigures {
-  std::vector<double> loop, fade, copy_update, present;
+  std::vector<double> loop, loop_without_fade, fade, copy_update, present;
 };
 
-// One line: the loop's rate and time, what its parts cost alone (the rest is
-// the loop's own work: the balls, the black rows, message handling and the
-// key poll), and its time against fade plus the minimal SDL2 present (the
-// goal) and, for the memory console, against fade plus a memcpy.
-void Report(const TSize& size, const char* console, const TFigures& f, double sdl2_present,
+// One line: the loop's rate with fade on and off and its time with fade on,
+// what its parts cost alone (the rest is the loop's own work: the balls, the
+// black rows, message handling and the key poll), and its time against fade
+// plus the reference present (the goal) and, for the memory console,
+// against fade plus a memcpy.
+void Report(const TSize& size, const char* console, const TFigures& f, double reference,
             const double* memcpy_present) {
   const double loop = Median(f.loop), fade = Median(f.fade), copy_update = Median(f.copy_update);
-  const double ratio = loop / (fade + sdl2_present);
-  std::printf("%4dx%-4d  %-6s  %8.0f  %8.3f  %8.3f  %8.3f  %8.3f  %8.3f  %6.2f %-6s", size.width,
-              size.height, console, 1 / loop, loop * 1e3, fade * 1e3, copy_update * 1e3,
-              (loop - fade - copy_update) * 1e3, sdl2_present * 1e3, ratio,
-              ratio <= kGoal ? "met" : "missed");
+  const double ratio = loop / (fade + reference);
+  std::printf("%4dx%-4d  %-6s  %8.0f  %8.0f  %8.3f  %8.3f  %8.3f  %8.3f  %8.3f  %6.2f %-6s",
+              size.width, size.height, console, 1 / loop, 1 / Median(f.loop_without_fade),
+              loop * 1e3, fade * 1e3, copy_update * 1e3, (loop - fade - copy_update) * 1e3,
+              reference * 1e3, ratio, ratio <= kGoal ? "met" : "missed");
   if (memcpy_present) {
     std::printf("  %8.3f  %6.2f", *memcpy_present * 1e3, loop / (fade + *memcpy_present));
   }
@@ -284,6 +243,9 @@ void Report(const TSize& size, const char* console, const TFigures& f, double sd
 // One round: the loop, then the references on the frame it left.
 template <class Present>
 void Round(const TSize& size, TFigures& figures, Present present) {
+  FormMain->CheckBoxFade->SetChecked(false);
+  figures.loop_without_fade.push_back(TimeLoopFrame(kLoopSeconds));
+  FormMain->CheckBoxFade->SetChecked(true);
   figures.loop.push_back(TimeLoopFrame(kLoopSeconds));
   const std::vector<std::uint32_t> frame = LastFrame(size);
   figures.fade.push_back(TimeFade(size, frame));
@@ -295,18 +257,18 @@ void BenchSize(const TSize& size) {
   TFigures sdl2, memory;
   {
     const TBenchConsole console("sdl2", size);
-    TMinimalSdl2 minimal(size);
+    TReferencePresent reference(size);
     for (int round = 0; round < kRounds; ++round) {
-      Round(size, sdl2, [&](const auto& frame) { return minimal.TimePresent(frame); });
+      Round(size, sdl2, [&](const auto& frame) { return reference.TimePresent(frame); });
     }
   }
   {
     const TBenchConsole console("memory", size);
     for (int round = 0; round < kRounds; ++round) Round(size, memory, TimeMemcpyPresent);
   }
-  const double sdl2_present = Median(sdl2.present), memcpy_present = Median(memory.present);
-  Report(size, "memory", memory, sdl2_present, &memcpy_present);
-  Report(size, "sdl2", sdl2, sdl2_present, nullptr);
+  const double reference = Median(sdl2.present), memcpy_present = Median(memory.present);
+  Report(size, "memory", memory, reference, &memcpy_present);
+  Report(size, "sdl2", sdl2, reference, nullptr);
 }
 
 }  // namespace
@@ -323,14 +285,15 @@ int main() {
   FormMain->CheckBoxFade->SetChecked(true);
 
   std::printf(
-      "frame loop: %d balls, clear and fade on, unsynchronized update; times in ms, medians of\n"
-      "%d rounds. copy+upd: the console's SurfaceCopy and ConsoleUpdate alone; rest: the loop's\n"
-      "own work. ratio: loop / (fade + minimal SDL2 present), goal at most %.1f; for the memory\n"
-      "console also loop / (fade + memcpy of the frame).\n",
+      "frame loop: %d balls, clear on, unsynchronized update; fps with fade on and off, times\n"
+      "in ms with fade on, medians of %d rounds. copy+upd: the console's SurfaceCopy and\n"
+      "ConsoleUpdate alone; rest: the loop's own work. ratio: loop / (fade + X server's present:\n"
+      "memcpy, XShmPutImage, XSync), goal at most %.1f; for the memory console also\n"
+      "loop / (fade + memcpy of the frame).\n",
       BallCount, kRounds, kGoal);
-  std::printf("%-9s  %-6s  %8s  %8s  %8s  %8s  %8s  %8s  %6s %-6s  %8s  %6s\n", "size", "console",
-              "loop fps", "loop", "fade", "copy+upd", "rest", "sdl2 min", "ratio", "", "memcpy",
-              "ratio");
+  std::printf("%-9s  %-6s  %8s  %8s  %8s  %8s  %8s  %8s  %8s  %6s %-6s  %8s  %6s\n", "size",
+              "console", "fps fade", "fps none", "loop", "fade", "copy+upd", "rest", "xshm",
+              "ratio", "", "memcpy", "ratio");
   for (const TSize& size : kSizes) BenchSize(size);
   FormVTRSetup->Console = own_console;
   return 0;

@@ -5,11 +5,15 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config
+  g++ clang cmake ninja-build pkg-config
   # the forms layer and its fonts
   libfltk1.3-dev fonts-dejavu-core
   # libvtr's window backend
   libsdl2-dev libx11-dev
+  # the X server's own present, the benchmarks' reference (MIT-SHM)
+  libxext-dev
+  # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs
+  dpkg-dev file lintian desktop-file-utils man-db
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # a private X server, a window manager and the tools that drive them

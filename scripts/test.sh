@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the optimised and the sanitizer configurations and runs every test
-# of both, then the effects' tests (the fade's worker threads) under the
-# thread sanitizer. Tests that need a display get a private X server with a
-# window manager (scripts/with-display.sh).
+# Builds the optimised, the sanitizer and the clang configurations and runs
+# every test of each, then the effects' tests (the fade's worker threads)
+# under the thread sanitizer. Tests that need a display get a private X
+# server with a window manager (scripts/with-display.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-for preset in default asan; do
+for preset in default asan clang; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel "$jobs"
 done
+# The release build, with warnings as errors, and its Debian packages, checked.
+scripts/package.sh --check
 
 # LeakSanitizer (of g++ 12) misreads the dynamic thread-local storage that
 # glibc 2.36 hands out and crashes at exit walking it, in programs that load
@@ -21,7 +23,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 scripts/with-display.sh bash -c '
   ctest --preset default --parallel '"$jobs"' &&
-  ctest --preset asan --parallel '"$jobs"'
+  ctest --preset asan --parallel '"$jobs"' &&
+  ctest --preset clang --parallel '"$jobs"'
 '
 
 cmake --preset tsan >/dev/null

@@ -2,10 +2,12 @@
 # Runs a command inside a private X server (Xvfb, 1280x1024, 24 bits) with
 # the openbox window manager, then stops both. Usage:
 #   scripts/with-display.sh COMMAND [ARGS...]
+# WITH_DISPLAY_SCREEN=WxHxD gives another screen (the benchmarks need a
+# wide one; the tests expect the default).
 set -euo pipefail
 
 fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd_file" \
+Xvfb -displayfd 3 -screen 0 "${WITH_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$fd_file" \
   >/dev/null 2>&1 &
 xvfb_pid=$!
 wm_pid=

@@ -196,7 +196,10 @@ void TFormVTRSetup::Button1Click(TObject*) {
     ~EndOfStart() { in_start = false; }
   } end_of_start{InStart};
 
-  OpenConsole();
+  // A run without a console would have every call of every frame report
+  // its own error, two boxes each: the failed open has been reported once,
+  // through the handler, and the setup window stays.
+  if (!OpenConsole()) return;
   FormMain->Show();
   FormMain->RunBalls();
 }
@@ -254,12 +257,13 @@ void TFormVTRSetup::ApplyOption(std::int32_t index) {
   if (Console == 0) return;
   std::string text = CheckListBoxConsoleOptions->Items[index];
   // The edit's text goes as it is, untrimmed and unchecked: the toolkit
-  // judges the value.
-  if (const TEdit* edit = ValueEdit(text)) text += " " + edit->Text();
+  // judges the value. (Appended in two steps: g++ 12 at -O3 takes the
+  // temporary of " " + Text() for an overlapping copy and warns.)
+  if (const TEdit* edit = ValueEdit(text)) text.append(" ").append(edit->Text());
   ConsoleOption(Console, text.c_str());
 }
 
-void TFormVTRSetup::OpenConsole() {
+bool TFormVTRSetup::OpenConsole() {
   // The previous Start's run is over (a Start during a run is refused), so
   // nothing draws into its surface any more: release it before replacing it.
   ReleaseSurface();
@@ -268,15 +272,16 @@ void TFormVTRSetup::OpenConsole() {
     if (CheckListBoxConsoleOptions->Checked(index)) ApplyOption(index);
   }
   const int mode_index = ListBoxConsoleModes->ItemIndex();
-  if (mode_index == -1) {
-    ConsoleOpenFormat(Console, kConsoleTitle, PixelFormat, 0);
-  } else {
-    ConsoleOpenMode(Console, kConsoleTitle, ConsoleMode(Console, mode_index), 0);
-  }
+  const std::int32_t opened =
+      mode_index == -1
+          ? ConsoleOpenFormat(Console, kConsoleTitle, PixelFormat, 0)
+          : ConsoleOpenMode(Console, kConsoleTitle, ConsoleMode(Console, mode_index), 0);
+  if (opened == 0) return false;
   // The surface always takes the program's format, whatever the mode's.
   const std::int32_t width = ConsoleWidth(Console);
   const std::int32_t height = ConsoleHeight(Console);
   Surface = SurfaceCreate(width, height, PixelFormat);
+  return true;
 }
 
 void TFormVTRSetup::DoneConsole() {

@@ -59,7 +59,8 @@ class TFormVTRSetup : public forms::TForm {
   std::string ModeColorText(std::uint32_t mode);
   void CheckDefaultOptions();
   void ApplyOption(std::int32_t index);
-  void OpenConsole();
+  // False when the console did not open: the toolkit has reported why.
+  bool OpenConsole();
   void DoneConsole();
 
  private:

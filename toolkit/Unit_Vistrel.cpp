@@ -9,38 +9,50 @@
 #include <type_traits>
 #include <vector>
 
+#include "vtr.h"
+
 namespace {
 
-// The bound operations; each member's type is that of its operation.
+// What vtr.h says of each call: its ordinal, its name and its type (unused
+// for the calls the program does not bind).
+namespace api {
+#define VISTREL_CALL(number, Name, function, every_frame)          \
+  struct Name {                                                    \
+    [[maybe_unused]] static constexpr int32_t ordinal = number;    \
+    [[maybe_unused]] static constexpr const char* name = #Name;    \
+    using Type = decltype(&::vtr_##function);                      \
+  };
+VTR_CALLS(VISTREL_CALL)
+#undef VISTREL_CALL
+}  // namespace api
+
+// The operations the program binds, by their names in VTR_CALLS.
+#define VISTREL_OPERATIONS(X)                                                         \
+  X(ConsoleCreate) X(ConsoleDestroy) X(ConsoleOption) X(ConsoleMode)                  \
+  X(ConsoleOpenFormat) X(ConsoleOpenMode) X(ConsoleClose) X(ConsoleUpdate)            \
+  X(ConsoleKey) X(ConsoleWidth) X(ConsoleHeight) X(ErrorReport) X(SetErrorHandler)    \
+  X(FormatCreateDirect) X(FormatDestroy) X(FormatBits) X(ModeValid) X(ModeWidth)      \
+  X(ModeHeight) X(ModeFormat) X(SurfaceCreate) X(SurfaceDestroy) X(SurfaceCopy)       \
+  X(SurfaceLock) X(SurfaceUnlock) X(SurfaceWidth) X(SurfaceHeight)
+
+// The bound operations, each of the type vtr.h declares it with.
 struct Operations {
-  uint32_t (*ConsoleCreate)();
-  int32_t (*ConsoleDestroy)(uint32_t);
-  int32_t (*ConsoleOption)(uint32_t, const char*);
-  uint32_t (*ConsoleMode)(uint32_t, int32_t);
-  int32_t (*ConsoleOpenFormat)(uint32_t, const char*, uint32_t, int32_t);
-  int32_t (*ConsoleOpenMode)(uint32_t, const char*, uint32_t, int32_t);
-  int32_t (*ConsoleClose)(uint32_t);
-  int32_t (*ConsoleUpdate)(uint32_t);
-  int32_t (*ConsoleKey)(uint32_t);
-  int32_t (*ConsoleWidth)(uint32_t);
-  int32_t (*ConsoleHeight)(uint32_t);
-  void (*ErrorReport)(uint32_t);
-  void (*SetErrorHandler)(TErrorHandler);
-  uint32_t (*FormatCreateDirect)(int32_t, uint32_t, uint32_t, uint32_t, uint32_t);
-  int32_t (*FormatDestroy)(uint32_t);
-  int32_t (*FormatBits)(uint32_t);
-  int32_t (*ModeValid)(uint32_t);
-  int32_t (*ModeWidth)(uint32_t);
-  int32_t (*ModeHeight)(uint32_t);
-  uint32_t (*ModeFormat)(uint32_t);
-  uint32_t (*SurfaceCreate)(int32_t, int32_t, uint32_t);
-  int32_t (*SurfaceDestroy)(uint32_t);
-  int32_t (*SurfaceCopy)(uint32_t, uint32_t);
-  void* (*SurfaceLock)(uint32_t);
-  int32_t (*SurfaceUnlock)(uint32_t);
-  int32_t (*SurfaceWidth)(uint32_t);
-  int32_t (*SurfaceHeight)(uint32_t);
+#define VISTREL_MEMBER(Name) api::Name::Type Name = nullptr;
+  VISTREL_OPERATIONS(VISTREL_MEMBER)
+#undef VISTREL_MEMBER
 };
+
+// Unit_Vistrel.h declares each operation as vtr.h does, in the program's
+// names; SurfaceLock alone gives the program's 32-bit pixels their type.
+template <class Program, class Toolkit>
+constexpr bool kSameType = std::is_same_v<Program, Toolkit>;
+template <class... A>
+constexpr bool kSameType<uint32_t* (*)(A...), void* (*)(A...)> = true;
+#define VISTREL_SAME_TYPE(Name)                                  \
+  static_assert(kSameType<decltype(&::Name), api::Name::Type>,   \
+                #Name " in Unit_Vistrel.h differs from vtr.h");
+VISTREL_OPERATIONS(VISTREL_SAME_TYPE)
+#undef VISTREL_SAME_TYPE
 
 Operations bound{};
 
@@ -58,33 +70,9 @@ struct Ordinal {
 };
 
 const Ordinal kOrdinals[] = {
-    {30, "ConsoleCreate", store<&Operations::ConsoleCreate>},
-    {31, "ConsoleDestroy", store<&Operations::ConsoleDestroy>},
-    {33, "ConsoleOption", store<&Operations::ConsoleOption>},
-    {34, "ConsoleMode", store<&Operations::ConsoleMode>},
-    {36, "ConsoleOpenFormat", store<&Operations::ConsoleOpenFormat>},
-    {38, "ConsoleOpenMode", store<&Operations::ConsoleOpenMode>},
-    {39, "ConsoleClose", store<&Operations::ConsoleClose>},
-    {42, "ConsoleUpdate", store<&Operations::ConsoleUpdate>},
-    {44, "ConsoleKey", store<&Operations::ConsoleKey>},
-    {60, "ConsoleWidth", store<&Operations::ConsoleWidth>},
-    {61, "ConsoleHeight", store<&Operations::ConsoleHeight>},
-    {89, "ErrorReport", store<&Operations::ErrorReport>},
-    {93, "SetErrorHandler", store<&Operations::SetErrorHandler>},
-    {96, "FormatCreateDirect", store<&Operations::FormatCreateDirect>},
-    {97, "FormatDestroy", store<&Operations::FormatDestroy>},
-    {102, "FormatBits", store<&Operations::FormatBits>},
-    {119, "ModeValid", store<&Operations::ModeValid>},
-    {120, "ModeWidth", store<&Operations::ModeWidth>},
-    {121, "ModeHeight", store<&Operations::ModeHeight>},
-    {122, "ModeFormat", store<&Operations::ModeFormat>},
-    {134, "SurfaceCreate", store<&Operations::SurfaceCreate>},
-    {135, "SurfaceDestroy", store<&Operations::SurfaceDestroy>},
-    {136, "SurfaceCopy", store<&Operations::SurfaceCopy>},
-    {138, "SurfaceLock", store<&Operations::SurfaceLock>},
-    {139, "SurfaceUnlock", store<&Operations::SurfaceUnlock>},
-    {150, "SurfaceWidth", store<&Operations::SurfaceWidth>},
-    {151, "SurfaceHeight", store<&Operations::SurfaceHeight>},
+#define VISTREL_ORDINAL(Name) {api::Name::ordinal, api::Name::name, store<&Operations::Name>},
+    VISTREL_OPERATIONS(VISTREL_ORDINAL)
+#undef VISTREL_ORDINAL
 };
 
 struct CloseLibrary {

@@ -11,6 +11,7 @@
 
 #include "FadePasses.h"
 #include "FadeReference.h"
+#include "FrameDiff.h"
 #include "FrameKinds.h"
 #include "TestFrames.h"
 #include "Unit_Tfader.h"
@@ -44,7 +45,7 @@ void ExpectPassesMatch(GuardedFrame& frame, const Expected& expected, const std:
   std::copy(expected.start.begin(), expected.start.end(), frame.pixels());
   for (int pass = 0; pass < kPasses; ++pass) {
     run();
-    ASSERT_EQ(frame.copy(), expected.after[static_cast<std::size_t>(pass)]) << what << ", pass " << pass;
+    ASSERT_TRUE(SamePixels(frame, expected.after[static_cast<std::size_t>(pass)])) << what << ", pass " << pass;
   }
   ASSERT_TRUE(frame.GuardsIntact()) << what;
 }

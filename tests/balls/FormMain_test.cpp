@@ -291,6 +291,7 @@ struct TSurfaceSize {
   const char* name;
   int width, height;
 };
+void PrintTo(const TSurfaceSize& c, std::ostream* out) { *out << c.name; }
 
 class FramesOnSurface : public FormMainTest, public testing::WithParamInterface<TSurfaceSize> {};
 
@@ -340,6 +341,7 @@ struct TEnding {
   bool console_open;  // afterwards, still showing the last frame
   bool window_shown;  // FormMain afterwards (the setup window the opposite)
 };
+void PrintTo(const TEnding& c, std::ostream* out) { *out << c.name; }
 
 void CloseBox() { FormMain->do_callback(); }
 
@@ -551,10 +553,12 @@ TEST_F(FormMainTest, FramesAllocateNothing) {
 }  // namespace
 
 // The program's two forms, made once for the process as the program makes
-// them. Listing the tests needs no display, so it makes none.
+// them, with the console on the memory backend however the tests are
+// started. Listing the tests needs no display, so it makes none.
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  setenv("VTR_DISPLAY", "memory", 1);
   forms::TApplication application;
   forms::Application->CreateForm(FormVTRSetup);
   forms::Application->CreateForm(FormMain);

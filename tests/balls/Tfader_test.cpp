@@ -7,6 +7,7 @@
 
 #include "FadePasses.h"
 #include "FadeReference.h"
+#include "FrameDiff.h"
 #include "FrameKinds.h"
 #include "TestFrames.h"
 #include "Unit_Tfader.h"
@@ -140,7 +141,7 @@ TEST(Tfader, LeavesFramesItDoesNotCoverUntouched) {
     fader.Size = c.fieldSize;
     fader.Work = 0x600DF00D;
     fader.Fade();
-    EXPECT_EQ(frame.copy(), before) << c.name;
+    EXPECT_TRUE(SamePixels(frame, before)) << c.name;
     EXPECT_EQ(fader.Work, 0x600DF00Du) << c.name;
     EXPECT_TRUE(frame.GuardsIntact()) << c.name;
   }
@@ -187,7 +188,7 @@ TEST(Tfader, EveryPassMatchesTheReferenceBitForBit) {
             }
             const std::string what = std::string(pass.name) + " " + std::to_string(width) + "x" +
                                      std::to_string(height) + " size " + std::to_string(size) + " " + Name(content);
-            ASSERT_EQ(frame.copy(), want) << what;
+            ASSERT_TRUE(SamePixels(frame, want)) << what;
             ASSERT_EQ(fader.Work, wantWork) << what;
             ASSERT_TRUE(frame.GuardsIntact()) << what;
           }
@@ -226,7 +227,7 @@ TEST(Tfader, EveryPassMatchesTheReferenceWhateverTheFirstRowHolds) {
       auto want = frame.copy();
       ReferenceFade(want.data(), frame.width(), frame.size());
       pass.run(frame.pixels(), frame.width(), frame.size());
-      EXPECT_EQ(frame.copy(), want) << pass.name << " " << c.name;
+      EXPECT_TRUE(SamePixels(frame, want)) << pass.name << " " << c.name;
     }
   }
 }
@@ -242,7 +243,7 @@ TEST(Tfader, EveryPassMatchesTheReferenceOnSmoothFrames) {
       auto want = frame.copy();
       ReferenceFade(want.data(), width, frame.size());
       pass.run(frame.pixels(), width, frame.size());
-      ASSERT_EQ(frame.copy(), want) << pass.name << " " << width;
+      ASSERT_TRUE(SamePixels(frame, want)) << pass.name << " " << width;
       ASSERT_TRUE(frame.GuardsIntact()) << pass.name << " " << width;
     }
   }
@@ -271,7 +272,7 @@ TEST(Tfader, FadeUsesTheChosenPassAndMatchesTheReferenceOverManyFrames) {
   for (int pass = 0; pass < 20; ++pass) {
     fader.Fade();
     const std::uint32_t work = ReferenceFade(want.pixels(), want.width(), want.size());
-    ASSERT_EQ(frame.copy(), want.copy()) << "pass " << pass;
+    ASSERT_TRUE(SamePixels(frame, want)) << "pass " << pass;
     ASSERT_EQ(fader.Work, work);
   }
   EXPECT_TRUE(frame.GuardsIntact());

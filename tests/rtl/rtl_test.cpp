@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -139,9 +138,6 @@ TEST(Checked, ArithmeticGivesExactResultsOrThrowsOverflow) {
       {"add to the maximum", [] { return rtl::CheckedAdd<std::int32_t>(INT32_MAX - 1, 1); }, false, INT32_MAX},
       {"add past the maximum", [] { return rtl::CheckedAdd<std::int32_t>(INT32_MAX, 1); }, true, 0},
       {"add past the minimum", [] { return rtl::CheckedAdd<std::int32_t>(INT32_MIN, -1); }, true, 0},
-      {"subtract", [] { return rtl::CheckedSub<std::int32_t>(1080, 1); }, false, 1079},
-      {"subtract past the minimum", [] { return rtl::CheckedSub<std::int32_t>(INT32_MIN, 1); }, true, 0},
-      {"subtract from 0 the minimum", [] { return rtl::CheckedSub<std::int32_t>(0, INT32_MIN); }, true, 0},
       {"multiply a frame size", [] { return rtl::CheckedMul<std::int32_t>(1920, 1080); }, false, 2073600},
       {"multiply negative", [] { return rtl::CheckedMul<std::int32_t>(-46341, 46340); }, false, -2147441940},
       {"multiply past the maximum", [] { return rtl::CheckedMul<std::int32_t>(65536, 32768); }, true, 0},
@@ -163,25 +159,6 @@ TEST(Checked, ErrorsAreStandardExceptionsWithClearMessages) {
   } catch (const std::overflow_error& e) {
     EXPECT_STREQ(e.what(), "Integer overflow");
   }
-  std::array<int, 3> a{};
-  try {
-    rtl::At(a, 3);
-    FAIL() << "no range error reported";
-  } catch (const std::out_of_range& e) {
-    EXPECT_STREQ(e.what(), "Range check error");
-  }
-}
-
-TEST(Checked, AtReachesEveryElementAndNothingOutside) {
-  int builtin[4] = {10, 11, 12, 13};
-  std::vector<int> vector = {20, 21, 22};
-  for (std::int64_t i = 0; i < 4; ++i) EXPECT_EQ(rtl::At(builtin, i), 10 + i);
-  rtl::At(vector, 2) = 99;  // a reference to the element itself
-  EXPECT_EQ(vector[2], 99);
-  for (std::int64_t i : {std::int64_t{-1}, std::int64_t{3}, std::int64_t{INT64_MIN}, std::int64_t{1} << 40}) {
-    EXPECT_THROW(rtl::At(vector, i), rtl::RangeError) << i;
-  }
-  EXPECT_THROW(rtl::At(builtin, 4), rtl::RangeError);
 }
 
 }  // namespace

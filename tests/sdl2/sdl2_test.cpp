@@ -2,7 +2,6 @@
 // window manager: what a user of a console sees on the screen and does with
 // the keyboard and the close box.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,13 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// SDL loads the GL stack for each window and unloads it when the window
-// goes, and with it the software GL driver of Xvfb; what that driver leaks
-// then comes from no module, which tests/lsan.supp cannot name. Holding the
-// driver for the whole run keeps such leaks attributed to it, and suppressed.
-[[maybe_unused]] void* const gl_driver =
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
 
 constexpr const char* kTitle = "sdl2 console test";
 constexpr uint32_t kBlack = 0x000000;
@@ -260,9 +252,9 @@ TEST_F(Sdl2Console, WithoutKeyBufferingOnlyTheLastPressWaits) {
   options({"disable key buffering"});
   open(160, 100);
   ASSERT_TRUE(probe.type_key(window, "a b c"));
-  EXPECT_TRUE(eventually([&] { return vtr_console_key(console) != 0; }));
-  const auto settled = std::chrono::steady_clock::now() + 300ms;
-  while (std::chrono::steady_clock::now() < settled) vtr_console_update(console);
+  // The waiting key's code is 'c' once the last press has come, the first
+  // two before it; with buffering it would stay 'a'.
+  EXPECT_TRUE(eventually([&] { return vtr_console_key(console) == 'c'; }));
   EXPECT_EQ(vtr_console_read(console), 'c');
   EXPECT_EQ(vtr_console_key(console), 0);
 }
@@ -430,12 +422,14 @@ TEST_F(Sdl2Console, EachConsoleGetsTheKeysOfItsOwnWindow) {
       if (probe.title(w) == "second console") other_window = w;
     return other_window != 0;
   }));
+  // A key for each window, the newer one's first: the first console's pump
+  // takes both from SDL and must keep only its own, and hand the other on.
   ASSERT_TRUE(probe.type_key(other_window, "x"));
-  // The first console's pumps must not swallow the second one's key.
-  const auto end = std::chrono::steady_clock::now() + 300ms;
-  while (std::chrono::steady_clock::now() < end) EXPECT_EQ(vtr_console_key(console), 0);
+  ASSERT_TRUE(probe.type_key(window, "y"));
+  EXPECT_EQ(keys_read(1), std::vector<int32_t>{'y'});
   EXPECT_TRUE(eventually([&] { return vtr_console_key(other) != 0; }));
   EXPECT_EQ(vtr_console_read(other), 'x');
+  EXPECT_EQ(vtr_console_key(other), 0);
 
   // SDL stays up for the first console when the second goes.
   ASSERT_EQ(vtr_console_destroy(other), 1);

@@ -186,9 +186,10 @@ class Program {
       const std::string text = *entry;
       if (text.rfind("VTR_", 0) != 0) environment.push_back(text);
     }
+    // The extra entries come first, so that they win over the defaults.
+    environment.insert(environment.end(), extra.begin(), extra.end());
     environment.push_back("VTR_DISPLAY=memory");
     environment.push_back("VTR_LOG=" + log_path_);
-    environment.insert(environment.end(), extra.begin(), extra.end());
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -554,6 +555,45 @@ TEST_F(SetupWindow, AnEmptyEditsErrorReachesTheHandlerAndTheProgramGoesOn) {
   program.ExitWithStatusZero();
 }
 
+// A Start whose console cannot open (a full screen larger than every mode
+// of the real display) used to run the balls without a console: every call
+// of every frame reported its own error, two boxes each. Now the failed open
+// is reported once, the toolkit's box then the handler's, and no run starts:
+// the setup window stays and Exit ends the program.
+TEST_F(SetupWindow, AStartWhoseConsoleCannotOpenRunsNothingAndReportsOnce) {
+  constexpr int kFullscreenOutput = 2;
+  Program program({"VTR_DISPLAY=sdl2"});
+  program.Click(layout::kOptionsTab);
+  program.Click(layout::OptionBox(kFullscreenOutput));
+  program.Click(layout::OptionBox(layout::kDefaultWidthOption));
+  ASSERT_TRUE(program.WaitForLog(".*\"default width 320\"\\) = 1"));
+  program.Click(layout::EditText(layout::kEditDefaultWidth));
+  program.Keys("ctrl+a BackSpace");
+  program.Type("4000");
+  program.Click(layout::kStart);
+
+  // The toolkit's own box comes from a process of its own, and xdotool does
+  // not match its name: found by title in the window tree.
+  std::string toolkit_box;
+  ASSERT_TRUE(Eventually([&] {
+    toolkit_box = Output("xwininfo -root -tree | awk '/\"vtr error\"/ { print $1 }'");
+    return !toolkit_box.empty();
+  })) << program.Errors();
+  program.Dismiss(toolkit_box.substr(0, toolkit_box.find('\n')));
+  const std::string box = program.WaitForWindow("VTRSetupTest");
+  ASSERT_FALSE(box.empty()) << "the handler's message box";
+  program.Dismiss(box);
+  program.ExitWithStatusZero();
+
+  const Lines log = program.Log();
+  const Lines opened = Calls(log, "ConsoleOpenFormat");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(Result(opened[0]), "0");
+  EXPECT_EQ(Calls(log, "ErrorReport").size(), 1u);
+  EXPECT_TRUE(Calls(log, "SurfaceCreate").empty());
+  EXPECT_TRUE(Calls(log, "ConsoleUpdate").empty());
+}
+
 // A console that the toolkit could not create is 0: the user hears of it
 // through the handler's box, the window comes up all the same, and nothing
 // is sent to console 0.
@@ -571,6 +611,10 @@ TEST_F(SetupWindow, WithoutAConsoleATickSendsNothing) {
   program.Click(layout::OptionBox(layout::kDefaultWidthOption));
   const Point blank = layout::EditBlank(layout::kEditDefaultWidth);
   EXPECT_TRUE(Eventually([&] { return Screenshot(program.Setup()).At(blank) == kWhite; }));
+  // The tick has been handled, its edit is on: an option sent to console 0
+  // would have logged its error by now (and its box would hold up Exit).
+  for (const std::string& line : program.Log())
+    ASSERT_EQ(line.find("ConsoleOption"), std::string::npos) << line;
   program.ExitWithStatusZero();
 
   const Lines log = program.Log();

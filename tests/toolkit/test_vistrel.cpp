@@ -4,11 +4,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "Unit_Vistrel.h"
 
 namespace {
+
+// The program's flow runs on the headless backend however the tests are
+// started: set before main, before any console.
+const bool kMemoryDisplay = setenv("VTR_DISPLAY", "memory", 1) == 0;
 
 void* toolkit() {
   static void* library = dlopen("libvtr.so.1", RTLD_NOW | RTLD_NOLOAD);

@@ -28,6 +28,7 @@ struct PixelCase {
   PixelLayout from, to;
   uint32_t expected;
 };
+void PrintTo(const PixelCase& c, std::ostream* out) { *out << c.name; }
 
 const PixelCase kPixels[] = {
     {"white_to_565", 0x00FFFFFF, kXrgb8888, standard_layout(16), 0xFFFF},
@@ -85,6 +86,9 @@ struct FastCase {
   Isa isa;
   int bits;
 };
+void PrintTo(const FastCase& c, std::ostream* out) {
+  *out << isa_name(c.isa) << " to " << c.bits << " bits";
+}
 
 std::vector<FastCase> fast_cases() {
   std::vector<FastCase> cases;
@@ -114,7 +118,7 @@ TEST_P(FastConversion, MatchesTheGeneralPathBitForBit) {
       row(source.data(), fast.data() + 1, width);
       convert_general({source.data(), width * 4, kXrgb8888}, {general.data() + 1, width * bytes, to},
                       width, 1);
-      ASSERT_EQ(fast, general) << isa_name(c.isa) << " to " << c.bits << " bits, width " << width;
+      ASSERT_EQ(fast, general) << testing::PrintToString(c) << ", width " << width;
     }
   }
 }

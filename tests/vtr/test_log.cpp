@@ -12,6 +12,10 @@ namespace {
 
 using testing_support::hex_of;
 
+// Started by hand, the tests log to a file in the working folder; ctest
+// names one in the build tree.
+const bool kLogFile = setenv("VTR_LOG", "vtr_log_tests.log", 0) == 0;
+
 std::vector<std::string> log_lines() {
   std::ifstream in(std::getenv("VTR_LOG"));
   std::vector<std::string> lines;

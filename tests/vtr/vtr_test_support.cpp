@@ -1,8 +1,13 @@
 #include "vtr_test_support.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace vtr::testing_support {
+
+// The tests' consoles are on the headless backend however the tests are
+// started (by ctest or by hand): set before main, before any console.
+const bool kMemoryDisplay = setenv("VTR_DISPLAY", "memory", 1) == 0;
 
 std::vector<std::string>& handled() {
   static std::vector<std::string> messages;

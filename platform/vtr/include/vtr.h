@@ -30,11 +30,22 @@
  * - A call that fails creates an error value and passes it to the error
  *   handler (see "Errors and log"), then returns 0, NULL or does nothing.
  * - Sizes are in pixels; texts are zero-terminated 8-bit strings.
+ * - Handles never come back: a destroyed handle stays stale for good. Each
+ *   of the 65535 slots of a kind is reused at most 4095 times, then
+ *   retired; when every slot is taken or retired, creating one more is an
+ *   error ("too many surfaces alive").
  * - libvtr is not thread-safe: call it from one thread, the thread of the
- *   program's windows.
+ *   program's windows. It takes the thread of its first call as that
+ *   thread; a call from any other is refused: it returns its failure value
+ *   and prints "called from a second thread" on stderr, without calling
+ *   the handler, making an error value or writing the log.
+ * - No exception leaves a call: one raised inside (out of memory, say)
+ *   becomes an error of that call, which returns its failure value.
  * - Environment: VTR_DISPLAY picks the backend of new consoles ("sdl2", the
  *   default: real windows and full screens; "memory": headless, for tests).
- *   VTR_LOG=path turns logging on from the first call, into that file.
+ *   VTR_LOG=path turns logging on from the first call, into that file; it
+ *   is ignored in a setuid or setgid program. Messages and the log show
+ *   these texts quoted and escaped, as they show option texts.
  */
 #ifndef VTR_H
 #define VTR_H
@@ -68,12 +79,19 @@ typedef uint32_t vtr_error;
  * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
- * _copy, vtr_console_update, _key, _read, _width, _height) report a given
- * message once: the same message from the same call is not passed to the
+ * _copy, vtr_console_update, _key, _read, _width, _height: those marked 1
+ * in VTR_CALLS) report a given message once: the same message from the same call is not passed to the
  * handler again until a console is opened successfully. Every occurrence
  * still goes to the log.
  *
+ * A handler that throws a C++ exception does not unwind through libvtr:
+ * the exception is caught where the handler was called, noted on stderr
+ * and in the log, and the failing call returns its failure value; later
+ * errors reach the handler as before.
+ *
  * Error values stay valid for the last 256 errors; older ones are stale.
+ * They never wrap: after 2^28 - 1 errors every later error gets the last
+ * value, 0x5FFFFFFF, which then names the newest message.
  *
  * Log: while logging is on, each call writes one line as it returns (its
  * name as the ordinal table gives it, its arguments and its result), so an
@@ -81,6 +99,10 @@ typedef uint32_t vtr_error;
  * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
+ * The log is only ever a regular file, never reached through a symbolic
+ * link; it is emptied the first time the process opens it. A log that
+ * cannot be opened, or a write to it that fails (logging then stops), is
+ * an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
 
 /* The handler: a plain function that gets the error value. */
@@ -167,7 +189,8 @@ VTR_API vtr_format vtr_mode_format(vtr_mode mode);
 VTR_API vtr_surface vtr_surface_create(int32_t width, int32_t height,
                                        vtr_format format);
 
-/* 135 Destroys a surface; returns 1, or 0 and reports an error. */
+/* 135 Destroys a surface; returns 1, or 0 and reports an error for a bad
+ *     handle or a locked surface (which stays as it is). */
 VTR_API int32_t vtr_surface_destroy(vtr_surface surface);
 
 /* 136 Copies the surface's pixels into the console, converted to the
@@ -197,7 +220,7 @@ VTR_API int32_t vtr_surface_height(vtr_surface surface);
 /* 30  Creates a closed console on the backend that VTR_DISPLAY names and
  *     lists its modes; options and modes work before it is opened. Returns
  *     it, or 0 and reports an error when the backend is unknown or cannot
- *     start. */
+ *     start, or the handles for the console or its modes have run out. */
 VTR_API vtr_console vtr_console_create(void);
 
 /* 31  Closes the console if it is open and destroys it, with its modes.
@@ -281,14 +304,15 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * "fixed window"                            the window keeps its size        *
  * "windowed primary direct"                 a window shows the frame 1:1
  *                                           from the window's own surface
- * "windowed primary secondary"              a window shows it through a      *
- *                                           texture that can scale
+ * "windowed primary secondary"              a window shows it placed and     *
+ *                                           scaled with whole pixels
  * "fullscreen primary direct"               the same for a full screen
  * "fullscreen primary secondary"                                             *
  * "center window"                           the window opens centred
  * "default window position"                 the window system places it      *
- * "synchronized update"                     update waits for the display's   *
- *                                           vertical retrace
+ * "synchronized update"                     update keeps the display's pace: *
+ *                                           it waits for the retrace, or for
+ *                                           the next tick of its refresh rate
  * "unsynchronized update"                   update does not wait
  * "default nearest"                         in an output area larger than    *
  *                                           the console: 1:1 at the top left
@@ -307,7 +331,8 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *                                           is minimised, handling events
  * "disable blocking"                        update returns at once           *
  * "enable logging"                          log to VTR_LOG, else "vtr.log"
- *                                           in the working directory
+ *                                           in the working directory; an
+ *                                           error when it cannot be opened
  * "disable logging"                         no log                           * (unless
  *                                                                              VTR_LOG)
  *
@@ -317,9 +342,21 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
  *   the display its desktop mode back.
+ * - Each copy into a console goes once into what the display shows (the
+ *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
- *   cannot scale ("default stretch" shows the frame 1:1, centred) and does
- *   not wait for the retrace. The secondary path scales with whole pixels.
+ *   cannot scale ("default stretch" shows the frame 1:1, centred).
+ * - The secondary path places and scales with whole pixels (nearest). Where
+ *   OpenGL draws in software (llvmpipe, softpipe, swrast) or there is none,
+ *   it draws in software into the window's own pixels; on a GPU, SDL's
+ *   accelerated renderer draws a texture. SDL_RENDER_DRIVER, when set,
+ *   names SDL's renderer to draw the texture. The log has a "note:" line
+ *   with the choice and its reason.
+ * - "synchronized update": SDL's accelerated renderer waits for the retrace
+ *   itself; the window's own pixels (either path), SDL's software renderer
+ *   and a renderer seen not to wait are paced by a clock at the display
+ *   mode's refresh rate (60 Hz where unknown), which sleeps, never longer
+ *   than one period. "unsynchronized update" never waits.
  * - On a HiDPI display the 1:1 placements show each pixel as a whole number
  *   of the display's pixels, so that they stay sharp.
  * - The cursor setting holds for all of the program's consoles at once; a
@@ -332,18 +369,46 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * Every call has a fixed ordinal, part of the ABI; vtr_ordinal looks a call
  * up by it, so that a program can bind the toolkit by number.
  *
- *   30 ConsoleCreate      31 ConsoleDestroy     33 ConsoleOption
- *   34 ConsoleMode        36 ConsoleOpenFormat  38 ConsoleOpenMode
- *   39 ConsoleClose       42 ConsoleUpdate      44 ConsoleKey
- *   45 ConsoleRead        60 ConsoleWidth       61 ConsoleHeight
- *   89 ErrorReport        90 ErrorText          93 SetErrorHandler
- *   96 FormatCreateDirect 97 FormatDestroy      102 FormatBits
- *   119 ModeValid         120 ModeWidth         121 ModeHeight
- *   122 ModeFormat        134 SurfaceCreate     135 SurfaceDestroy
- *   136 SurfaceCopy       138 SurfaceLock       139 SurfaceUnlock
- *   150 SurfaceWidth      151 SurfaceHeight
- *   200 vtr_memory_frame  201 vtr_memory_press_key
+ * VTR_CALLS is the list of every call, one line each:
+ *     X(ordinal, name, function, every_frame)
+ * the name as the log and messages give it, the function without its
+ * "vtr_" prefix, and 1 for the calls a program makes every frame (see
+ * "Errors and log"). A binding in C++ expands it to take each call's type
+ * from its declaration, decltype(&vtr_##function), so that a signature it
+ * disagrees with does not compile.
  * ------------------------------------------------------------------------- */
+#define VTR_CALLS(X)                                            \
+  X(30, ConsoleCreate, console_create, 0)                       \
+  X(31, ConsoleDestroy, console_destroy, 0)                     \
+  X(33, ConsoleOption, console_option, 0)                       \
+  X(34, ConsoleMode, console_mode, 0)                           \
+  X(36, ConsoleOpenFormat, console_open_format, 0)              \
+  X(38, ConsoleOpenMode, console_open_mode, 0)                  \
+  X(39, ConsoleClose, console_close, 0)                         \
+  X(42, ConsoleUpdate, console_update, 1)                       \
+  X(44, ConsoleKey, console_key, 1)                             \
+  X(45, ConsoleRead, console_read, 1)                           \
+  X(60, ConsoleWidth, console_width, 1)                         \
+  X(61, ConsoleHeight, console_height, 1)                       \
+  X(89, ErrorReport, error_report, 0)                           \
+  X(90, ErrorText, error_text, 0)                               \
+  X(93, SetErrorHandler, set_error_handler, 0)                  \
+  X(96, FormatCreateDirect, format_create_direct, 0)            \
+  X(97, FormatDestroy, format_destroy, 0)                       \
+  X(102, FormatBits, format_bits, 0)                            \
+  X(119, ModeValid, mode_valid, 0)                              \
+  X(120, ModeWidth, mode_width, 0)                              \
+  X(121, ModeHeight, mode_height, 0)                            \
+  X(122, ModeFormat, mode_format, 0)                            \
+  X(134, SurfaceCreate, surface_create, 0)                      \
+  X(135, SurfaceDestroy, surface_destroy, 0)                    \
+  X(136, SurfaceCopy, surface_copy, 1)                          \
+  X(138, SurfaceLock, surface_lock, 1)                          \
+  X(139, SurfaceUnlock, surface_unlock, 1)                      \
+  X(150, SurfaceWidth, surface_width, 1)                        \
+  X(151, SurfaceHeight, surface_height, 1)                      \
+  X(200, vtr_memory_frame, memory_frame, 0)                     \
+  X(201, vtr_memory_press_key, memory_press_key, 0)
 
 /* Returns the call with that ordinal (cast it to the call's type), or NULL
  * for a number that names none (not an error). */
@@ -357,10 +422,11 @@ VTR_API void* vtr_ordinal(int32_t ordinal);
  * VTR_MEMORY_MODES lists ("WxHxB,WxHxB,...", "none" for none).
  * ------------------------------------------------------------------------- */
 
-/* 200 Gives the frame last presented by vtr_console_update, in the console's
- *     format, valid until the next update, close or destroy; returns 1, or
- *     0 when there is none (not a memory console, not open, nothing shown
- *     yet), which is not an error. */
+/* 200 Gives the console's frame, in its format, once vtr_console_update has
+ *     shown it (the backend shows the console's own frame without copying
+ *     it, so a later copy shows in it too), valid until close or destroy;
+ *     returns 1, or 0 when there is none (not a memory console, not open,
+ *     nothing shown since the open), which is not an error. */
 VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
                              int32_t* width, int32_t* height, int32_t* pitch,
                              int32_t* bits);

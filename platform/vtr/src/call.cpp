@@ -1,8 +1,20 @@
 #include "call.h"
 
+#include <atomic>
 #include <cstdio>
 
+#include "quote.h"
+
 namespace vtr {
+
+void check_thread() {
+  // Decided once per thread: the first thread to get here owns libvtr. A
+  // constant-initialised thread_local needs no guard on each call.
+  static std::atomic<bool> owned{false};
+  thread_local signed char owner = 0;  // 1 owner, -1 another thread, 0 not known yet
+  if (owner == 0) owner = owned.exchange(true) ? -1 : 1;
+  if (owner < 0) throw WrongThread{};
+}
 
 std::string show(int32_t value) { return std::to_string(value); }
 
@@ -14,24 +26,7 @@ std::string hex(uint32_t value) {
 
 std::string show(Hex value) { return hex(value.value); }
 
-std::string show(Text value) {
-  if (!value.value) return "NULL";
-  std::string text = "\"";
-  for (const char* p = value.value; *p; ++p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\') {
-      text += '\\';
-      text += *p;
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      text += escaped;
-    } else {
-      text += *p;
-    }
-  }
-  return text + "\"";
-}
+std::string show(Text value) { return value.value ? quoted(value.value) : "NULL"; }
 
 std::string show(Address value) {
   if (!value.value) return "NULL";

@@ -1,12 +1,10 @@
 #include "console.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "call.h"
 #include "errors.h"
 #include "formats.h"
-#include "log.h"
 #include "modes.h"
 #include "vtr.h"
 
@@ -91,10 +89,7 @@ void Console::key_pressed(int32_t code) {
 
 void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
-void Console::problem(const std::string& message) {
-  log::line("note: " + message);
-  std::fprintf(stderr, "vtr: %s\n", message.c_str());
-}
+void Console::problem(const std::string& message) { note(message); }
 
 HandleTable<Console, Kind::console>& consoles() {
   static HandleTable<Console, Kind::console> table;
@@ -151,7 +146,7 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API vtr_console vtr_console_create(void) {
+VTR_API vtr_console vtr_console_create(void) try {
   const CallInfo& info = calls::console_create;
   Call call(info);
   const char* name = std::getenv("VTR_DISPLAY");
@@ -161,16 +156,22 @@ VTR_API vtr_console vtr_console_create(void) {
     raise(info, why);
     return call.returns(Hex{0});
   }
-  std::vector<uint32_t> list = add_modes(mode_list(backend->modes()));
+  std::vector<uint32_t> list;
+  if (!add_modes(mode_list(backend->modes()), list, why)) {
+    raise(info, why);
+    return call.returns(Hex{0});
+  }
   uint32_t console = consoles().add(std::make_unique<Console>(std::move(backend), list));
   if (!console) {
     remove_modes(list);
     raise(info, "too many consoles alive");
   }
   return call.returns(Hex{console});
+} catch (...) {
+  return failed_call(calls::console_create, vtr_console{0});
 }
 
-VTR_API int32_t vtr_console_destroy(vtr_console console) {
+VTR_API int32_t vtr_console_destroy(vtr_console console) try {
   const CallInfo& info = calls::console_destroy;
   Call call(info, Hex{console});
   Console* c = lookup(consoles(), console, info);
@@ -179,9 +180,11 @@ VTR_API int32_t vtr_console_destroy(vtr_console console) {
   remove_modes(c->modes());
   consoles().remove(console);
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::console_destroy, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_option(vtr_console console, const char* option) {
+VTR_API int32_t vtr_console_option(vtr_console console, const char* option) try {
   const CallInfo& info = calls::console_option;
   Call call(info, Hex{console}, Text{option});
   Console* c = lookup(consoles(), console, info);
@@ -190,10 +193,12 @@ VTR_API int32_t vtr_console_option(vtr_console console, const char* option) {
   if (!apply_option(c->options(), option, why)) return call.returns(fail(info, why));
   c->options_changed();
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::console_option, int32_t{0});
 }
 
 VTR_API int32_t vtr_console_open_format(vtr_console console, const char* title,
-                                        vtr_format format, int32_t flags) {
+                                        vtr_format format, int32_t flags) try {
   const CallInfo& info = calls::console_open_format;
   Call call(info, Hex{console}, Text{title}, Hex{format}, flags);
   Console* c = lookup(consoles(), console, info);
@@ -203,10 +208,12 @@ VTR_API int32_t vtr_console_open_format(vtr_console console, const char* title,
   const Options& o = c->options();
   PixelLayout layout = o.bits ? standard_layout(o.bits) : f->layout;
   return call.returns(open(info, console, *c, open_request(o, title, o.width, o.height, layout)));
+} catch (...) {
+  return failed_call(calls::console_open_format, int32_t{0});
 }
 
 VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title, vtr_mode mode,
-                                      int32_t flags) {
+                                      int32_t flags) try {
   const CallInfo& info = calls::console_open_mode;
   Call call(info, Hex{console}, Text{title}, Hex{mode}, flags);
   Console* c = lookup(consoles(), console, info);
@@ -217,17 +224,21 @@ VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title, vt
   return call.returns(open(info, console, *c,
                            open_request(c->options(), title, d.width, d.height,
                                         standard_layout(d.bits))));
+} catch (...) {
+  return failed_call(calls::console_open_mode, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_close(vtr_console console) {
+VTR_API int32_t vtr_console_close(vtr_console console) try {
   Call call(calls::console_close, Hex{console});
   Console* c = lookup(consoles(), console, calls::console_close);
   if (!c) return call.returns(0);
   c->close();
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::console_close, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_update(vtr_console console) {
+VTR_API int32_t vtr_console_update(vtr_console console) try {
   const CallInfo& info = calls::console_update;
   Call call(info, Hex{console});
   Console* c = open_console(console, info);
@@ -235,34 +246,44 @@ VTR_API int32_t vtr_console_update(vtr_console console) {
   std::string why;
   if (!c->update(why)) return call.returns(fail(info, "console " + hex(console) + ": " + why));
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::console_update, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_key(vtr_console console) {
+VTR_API int32_t vtr_console_key(vtr_console console) try {
   Call call(calls::console_key, Hex{console});
   Console* c = open_console(console, calls::console_key);
   if (!c) return call.returns(0);
   c->pump();
   return call.returns(c->waiting_key());
+} catch (...) {
+  return failed_call(calls::console_key, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_read(vtr_console console) {
+VTR_API int32_t vtr_console_read(vtr_console console) try {
   Call call(calls::console_read, Hex{console});
   Console* c = open_console(console, calls::console_read);
   if (!c) return call.returns(0);
   c->pump();
   return call.returns(c->take_key());
+} catch (...) {
+  return failed_call(calls::console_read, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_width(vtr_console console) {
+VTR_API int32_t vtr_console_width(vtr_console console) try {
   Call call(calls::console_width, Hex{console});
   Console* c = open_console(console, calls::console_width);
   return call.returns(c ? c->width() : 0);
+} catch (...) {
+  return failed_call(calls::console_width, int32_t{0});
 }
 
-VTR_API int32_t vtr_console_height(vtr_console console) {
+VTR_API int32_t vtr_console_height(vtr_console console) try {
   Call call(calls::console_height, Hex{console});
   Console* c = open_console(console, calls::console_height);
   return call.returns(c ? c->height() : 0);
+} catch (...) {
+  return failed_call(calls::console_height, int32_t{0});
 }
 
 }  // extern "C"

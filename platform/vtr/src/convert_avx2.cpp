@@ -6,8 +6,15 @@
 
 #include "convert_rows.h"
 
+// Every function from here to the end is built for AVX2: clang takes the
+// target as an attribute on each function declared in the region, gcc as an
+// option of the region; both leave the code included above as it was.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "convert_simd.h"
 
@@ -64,4 +71,8 @@ const RowSet kAvx2 = simd::row_set<Avx2>(row_24_packed);
 
 }  // namespace vtr::rows
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

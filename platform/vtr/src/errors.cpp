@@ -1,8 +1,9 @@
 #include "errors.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <set>
 
 #include "console.h"
@@ -11,30 +12,12 @@
 namespace vtr {
 namespace {
 
-// The last kRing errors' messages; an error value is kind | sequence number.
-constexpr uint32_t kRing = 256;
-constexpr uint32_t kSequenceMask = 0x0FFFFFFF;
 // Past this many remembered messages the rule stops holding any back
 // rather than grow without end.
 constexpr size_t kMaxRecurring = 4096;
 
 class Errors {
  public:
-  uint32_t add(const std::string& message) {
-    last_ = last_ == kSequenceMask ? 1 : last_ + 1;
-    ring_[last_ % kRing] = message;
-    return static_cast<uint32_t>(Kind::error) << 28 | last_;
-  }
-
-  // The message of a live error value, or nullptr.
-  const std::string* find(uint32_t error) const {
-    if (handle_kind_bits(error) != static_cast<uint32_t>(Kind::error)) return nullptr;
-    uint32_t sequence = error & kSequenceMask;
-    uint32_t age = (last_ - sequence) & kSequenceMask;
-    if (sequence == 0 || last_ == 0 || age >= kRing) return nullptr;
-    return &ring_[sequence % kRing];
-  }
-
   // True the first time this call passes this message on (per-frame calls).
   bool first_time(const CallInfo& call, const std::string& message) {
     if (!call.per_frame || recurring_.size() >= kMaxRecurring) return true;
@@ -43,12 +26,11 @@ class Errors {
 
   void forget_recurring() { recurring_.clear(); }
 
+  ErrorValues values;
   vtr_error_handler handler = nullptr;
   bool in_handler = false;
 
  private:
-  std::array<std::string, kRing> ring_;
-  uint32_t last_ = 0;
   std::set<std::string> recurring_;
 };
 
@@ -63,23 +45,75 @@ void to_stderr(const std::string& message) {
 
 }  // namespace
 
+void note(const std::string& message) {
+  log::line("note: " + message);
+  std::fprintf(stderr, "vtr: %s\n", message.c_str());
+}
+
+uint32_t ErrorValues::add(const std::string& message) {
+  if (last_ < kLastSequence) ++last_;
+  ring_[last_ % kRing] = message;
+  return static_cast<uint32_t>(Kind::error) << 28 | last_;
+}
+
+const std::string* ErrorValues::find(uint32_t error) const {
+  if (handle_kind_bits(error) != static_cast<uint32_t>(Kind::error)) return nullptr;
+  uint32_t sequence = error & kLastSequence;
+  if (sequence == 0 || sequence > last_ || last_ - sequence >= kRing) return nullptr;
+  return &ring_[sequence % kRing];
+}
+
 uint32_t raise(const CallInfo& call, const std::string& detail) {
   std::string message = std::string(call.name) + ": " + detail;
   log::line("error: " + message);
   Errors& e = errors();
-  uint32_t error = e.add(message);
-  if (e.first_time(call, message)) {
-    // A handler whose own calls fail would otherwise be called again from
-    // inside itself, without end: those errors go to stderr instead.
-    if (e.handler && !e.in_handler) {
-      e.in_handler = true;
-      e.handler(error);
-      e.in_handler = false;
-    } else {
-      to_stderr(message);
-    }
+  uint32_t error = e.values.add(message);
+  if (!e.first_time(call, message)) return error;
+  // A handler whose own calls fail would otherwise be called again from
+  // inside itself, without end: those errors go to stderr instead.
+  if (!e.handler || e.in_handler) {
+    to_stderr(message);
+    return error;
+  }
+  // The flag comes down however the handler leaves, and an exception it
+  // throws stops here: unwinding on through the caller's C frames is
+  // undefined, and the call still has to return its failure value.
+  struct InHandler {
+    bool& flag;
+    explicit InHandler(bool& f) : flag(f) { flag = true; }
+    ~InHandler() { flag = false; }
+  };
+  try {
+    InHandler guard(e.in_handler);
+    e.handler(error);
+  } catch (...) {
+    note(std::string(call.name) + ": the error handler threw an exception; libvtr caught it");
   }
   return error;
+}
+
+void failed_call(const CallInfo& call) noexcept {
+  try {
+    try {
+      throw;
+    } catch (const WrongThread&) {
+      // The error state and the log belong to the first thread: say so on
+      // stderr only, touching nothing shared.
+      std::fprintf(stderr,
+                   "vtr error: %s: called from a second thread; libvtr takes calls only from "
+                   "the thread of its first call\n",
+                   call.name);
+    } catch (const std::bad_alloc&) {
+      raise(call, "out of memory");
+    } catch (const std::exception& failure) {
+      raise(call, std::string("failed: ") + failure.what());
+    } catch (...) {
+      raise(call, "failed: unknown exception");
+    }
+  } catch (...) {
+    // Raising needs memory too.
+    std::fprintf(stderr, "vtr error: %s: out of memory\n", call.name);
+  }
 }
 
 void forget_recurring_errors() { errors().forget_recurring(); }
@@ -90,9 +124,9 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API void vtr_error_report(vtr_error error) {
+VTR_API void vtr_error_report(vtr_error error) try {
   Call call(calls::error_report, Hex{error});
-  const std::string* message = errors().find(error);
+  const std::string* message = errors().values.find(error);
   std::string text = message ? *message
                              : "error " + hex(error) + ": no such error (stale or 0)";
   to_stderr(text);
@@ -101,11 +135,13 @@ VTR_API void vtr_error_report(vtr_error error) {
   // and so reuse the ring's slot.
   if (message) show_message_box("vtr error", text);
   call.done();
+} catch (...) {
+  failed_call(calls::error_report);
 }
 
-VTR_API int32_t vtr_error_text(vtr_error error, char* buffer, int32_t size) {
+VTR_API int32_t vtr_error_text(vtr_error error, char* buffer, int32_t size) try {
   Call call(calls::error_text, Hex{error}, Address{buffer}, size);
-  const std::string* message = errors().find(error);
+  const std::string* message = errors().values.find(error);
   if (!message) return call.returns(0);
   if (buffer && size > 0) {
     size_t n = std::min(message->size(), static_cast<size_t>(size) - 1);
@@ -113,12 +149,16 @@ VTR_API int32_t vtr_error_text(vtr_error error, char* buffer, int32_t size) {
     buffer[n] = '\0';
   }
   return call.returns(static_cast<int32_t>(message->size()));
+} catch (...) {
+  return failed_call(calls::error_text, int32_t{0});
 }
 
-VTR_API void vtr_set_error_handler(vtr_error_handler handler) {
+VTR_API void vtr_set_error_handler(vtr_error_handler handler) try {
   Call call(calls::set_error_handler, Address{reinterpret_cast<const void*>(handler)});
   errors().handler = handler;
   call.done();
+} catch (...) {
+  failed_call(calls::set_error_handler);
 }
 
 }  // extern "C"

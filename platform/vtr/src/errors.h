@@ -7,6 +7,7 @@
 // console opens successfully (forget_recurring_errors).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -15,6 +16,28 @@
 #include "handles.h"
 
 namespace vtr {
+
+// Error values: kind | sequence number (28 bits), each naming the message
+// it was made for while it is among the last kRing. When the numbers run
+// out, every later error gets the last one, which then names the newest
+// message: no older value ever comes round to name another error.
+class ErrorValues {
+ public:
+  static constexpr uint32_t kRing = 256;
+  static constexpr uint32_t kLastSequence = 0x0FFFFFFF;
+
+  // last: the sequence number already used (tests start near the end).
+  explicit ErrorValues(uint32_t last = 0) : last_(last) {}
+
+  uint32_t add(const std::string& message);
+
+  // The message of a live error value, or nullptr.
+  const std::string* find(uint32_t error) const;
+
+ private:
+  std::array<std::string, kRing> ring_;
+  uint32_t last_;
+};
 
 // Raises "<call name>: <detail>"; returns the error value. The handler runs
 // inside: callers raise last, touching no object afterwards.
@@ -25,6 +48,21 @@ inline int32_t fail(const CallInfo& call, const std::string& detail) {
   raise(call, detail);
   return 0;
 }
+
+// The boundary of an exported call, from inside a catch: the exception
+// becomes an error of call (out of memory, say), except a call from a
+// second thread (WrongThread), which is only refused with a message on
+// stderr. Every exported call ends `catch (...) { return failed_call(...); }`.
+void failed_call(const CallInfo& call) noexcept;
+template <class R>
+R failed_call(const CallInfo& call, R failure) noexcept {
+  failed_call(call);
+  return failure;
+}
+
+// Something the user should know that is not a call's error: to the log
+// ("note: ...") and to stderr.
+void note(const std::string& message);
 
 // A console opened successfully: recurring messages may be passed on again.
 void forget_recurring_errors();

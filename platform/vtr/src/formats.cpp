@@ -71,7 +71,7 @@ using namespace vtr;
 extern "C" {
 
 VTR_API vtr_format vtr_format_create_direct(int32_t bits, uint32_t red, uint32_t green,
-                                            uint32_t blue, uint32_t alpha) {
+                                            uint32_t blue, uint32_t alpha) try {
   const CallInfo& info = calls::format_create_direct;
   Call call(info, bits, Hex{red}, Hex{green}, Hex{blue}, Hex{alpha});
   PixelLayout layout{bits, red, green, blue, alpha};
@@ -82,9 +82,11 @@ VTR_API vtr_format vtr_format_create_direct(int32_t bits, uint32_t red, uint32_t
   else if (!(format = formats().add(std::make_unique<Format>(Format{layout, false}))))
     raise(info, "too many formats alive");
   return call.returns(Hex{format});
+} catch (...) {
+  return failed_call(calls::format_create_direct, vtr_format{0});
 }
 
-VTR_API int32_t vtr_format_destroy(vtr_format format) {
+VTR_API int32_t vtr_format_destroy(vtr_format format) try {
   const CallInfo& info = calls::format_destroy;
   Call call(info, Hex{format});
   Format* f = lookup(formats(), format, info);
@@ -94,12 +96,16 @@ VTR_API int32_t vtr_format_destroy(vtr_format format) {
                                        ": a mode's format, owned by its console"));
   formats().remove(format);
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::format_destroy, int32_t{0});
 }
 
-VTR_API int32_t vtr_format_bits(vtr_format format) {
+VTR_API int32_t vtr_format_bits(vtr_format format) try {
   Call call(calls::format_bits, Hex{format});
   Format* f = lookup(formats(), format, calls::format_bits);
   return call.returns(f ? f->layout.bits : 0);
+} catch (...) {
+  return failed_call(calls::format_bits, int32_t{0});
 }
 
 }  // extern "C"

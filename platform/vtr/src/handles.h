@@ -3,7 +3,9 @@
 // A handle is kind (4 bits) | generation (12 bits) | slot (16 bits, from 1).
 // A freed slot's generation moves on, so an old handle to it goes stale
 // instead of naming whatever lives there next; freed slots are reused
-// oldest first, which keeps a generation from coming round again soon.
+// oldest first. A slot whose generation has reached the last one is
+// retired when freed, never reused: a generation never comes round again,
+// so a stale handle stays stale for good.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@ class HandleTable {
  public:
   static constexpr Kind kind = K;
   static constexpr uint32_t kMaxSlots = 0xFFFF;
+  static constexpr uint32_t kLastGeneration = 0xFFF;
 
   // Takes object; returns its handle, or 0 when the table is full.
   uint32_t add(std::unique_ptr<T> object) {
@@ -63,7 +66,8 @@ class HandleTable {
     Slot* s = slot_of(handle);
     if (!s) return false;
     std::unique_ptr<T> dying = std::move(s->object);
-    s->generation = (s->generation + 1) & 0xFFF;
+    if (s->generation == kLastGeneration) return true;  // retired
+    ++s->generation;
     free_.push_back(handle & 0xFFFF);
     return true;
   }
@@ -91,7 +95,7 @@ class HandleTable {
     uint32_t slot = handle & 0xFFFF;
     if (slot == 0 || slot > slots_.size()) return nullptr;
     const Slot& s = slots_[slot - 1];
-    if (!s.object || s.generation != ((handle >> 16) & 0xFFF)) return nullptr;
+    if (!s.object || s.generation != ((handle >> 16) & kLastGeneration)) return nullptr;
     return &s;
   }
   Slot* slot_of(uint32_t handle) {

@@ -3,6 +3,7 @@
 #include "call.h"
 #include "console.h"
 #include "display/memory.h"
+#include "errors.h"
 #include "vtr.h"
 
 namespace vtr {
@@ -22,7 +23,7 @@ using namespace vtr;
 extern "C" {
 
 VTR_API int vtr_memory_frame(uint32_t console, const void** pixels, int32_t* width,
-                             int32_t* height, int32_t* pitch, int32_t* bits) {
+                             int32_t* height, int32_t* pitch, int32_t* bits) try {
   Call call(calls::memory_frame, Hex{console}, Address{pixels}, Address{width},
             Address{height}, Address{pitch}, Address{bits});
   display::MemoryBackend* memory = open_memory_console(console);
@@ -34,14 +35,18 @@ VTR_API int vtr_memory_frame(uint32_t console, const void** pixels, int32_t* wid
   if (pitch) *pitch = frame.pitch;
   if (bits) *bits = frame.layout.bits;
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::memory_frame, 0);
 }
 
-VTR_API int vtr_memory_press_key(uint32_t console, int32_t key) {
+VTR_API int vtr_memory_press_key(uint32_t console, int32_t key) try {
   Call call(calls::memory_press_key, Hex{console}, key);
   display::MemoryBackend* memory = open_memory_console(console);
   if (!memory) return call.returns(0);
   memory->press_key(key);
   return call.returns(1);
+} catch (...) {
+  return failed_call(calls::memory_press_key, 0);
 }
 
 }  // extern "C"

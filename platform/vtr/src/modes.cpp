@@ -42,19 +42,23 @@ std::vector<display::Mode> mode_list(const std::vector<display::Mode>& display_m
   return list;
 }
 
-std::vector<uint32_t> add_modes(const std::vector<display::Mode>& list) {
-  std::vector<uint32_t> handles;
+bool add_modes(const std::vector<display::Mode>& list, std::vector<uint32_t>& handles,
+               std::string& why) {
+  handles.clear();
   for (const display::Mode& m : list) {
     uint32_t format = formats().add(
         std::make_unique<Format>(Format{standard_layout(m.bits), true}));
     uint32_t mode = format ? modes().add(std::make_unique<Mode>(Mode{m, format})) : 0;
     if (!mode) {
       formats().remove(format);
-      break;
+      remove_modes(handles);
+      handles.clear();
+      why = format ? "too many modes alive" : "too many formats alive";
+      return false;
     }
     handles.push_back(mode);
   }
-  return handles;
+  return true;
 }
 
 void remove_modes(const std::vector<uint32_t>& handles) {
@@ -70,7 +74,7 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index) {
+VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index) try {
   const CallInfo& info = calls::console_mode;
   Call call(info, Hex{console}, index);
   Console* c = lookup(consoles(), console, info);
@@ -81,29 +85,39 @@ VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index) {
   }
   const std::vector<uint32_t>& list = c->modes();
   return call.returns(Hex{static_cast<size_t>(index) < list.size() ? list[index] : 0});
+} catch (...) {
+  return failed_call(calls::console_mode, vtr_mode{0});
 }
 
-VTR_API int32_t vtr_mode_valid(vtr_mode mode) {
+VTR_API int32_t vtr_mode_valid(vtr_mode mode) try {
   Call call(calls::mode_valid, Hex{mode});
   return call.returns(modes().find(mode) ? 1 : 0);
+} catch (...) {
+  return failed_call(calls::mode_valid, int32_t{0});
 }
 
-VTR_API int32_t vtr_mode_width(vtr_mode mode) {
+VTR_API int32_t vtr_mode_width(vtr_mode mode) try {
   Call call(calls::mode_width, Hex{mode});
   const Mode* m = lookup(modes(), mode, calls::mode_width);
   return call.returns(m ? m->mode.width : 0);
+} catch (...) {
+  return failed_call(calls::mode_width, int32_t{0});
 }
 
-VTR_API int32_t vtr_mode_height(vtr_mode mode) {
+VTR_API int32_t vtr_mode_height(vtr_mode mode) try {
   Call call(calls::mode_height, Hex{mode});
   const Mode* m = lookup(modes(), mode, calls::mode_height);
   return call.returns(m ? m->mode.height : 0);
+} catch (...) {
+  return failed_call(calls::mode_height, int32_t{0});
 }
 
-VTR_API vtr_format vtr_mode_format(vtr_mode mode) {
+VTR_API vtr_format vtr_mode_format(vtr_mode mode) try {
   Call call(calls::mode_format, Hex{mode});
   const Mode* m = lookup(modes(), mode, calls::mode_format);
   return call.returns(Hex{m ? m->format : 0});
+} catch (...) {
+  return failed_call(calls::mode_format, vtr_format{0});
 }
 
 }  // extern "C"

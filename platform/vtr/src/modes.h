@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "display/display.h"
@@ -23,8 +24,10 @@ HandleTable<Mode, Kind::mode>& modes();
 // fit in the largest display mode and are not listed yet.
 std::vector<display::Mode> mode_list(const std::vector<display::Mode>& display_modes);
 
-// Handles for list, in order; stops early if the tables are full.
-std::vector<uint32_t> add_modes(const std::vector<display::Mode>& list);
+// Handles for list, in order, into handles; false (and none added, why
+// set) when the format or mode table is full.
+bool add_modes(const std::vector<display::Mode>& list, std::vector<uint32_t>& handles,
+               std::string& why);
 
 // Destroys the modes and their formats.
 void remove_modes(const std::vector<uint32_t>& handles);

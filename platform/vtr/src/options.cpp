@@ -115,7 +115,8 @@ bool apply_option(Options& options, const char* text, std::string& why) {
   for (const Switch& s : kSwitches) {
     if (option != s.text) continue;
     if (s.apply(options)) return true;
-    why = quoted + "the log file cannot be opened";
+    // Only logging can fail: its reason is this call's error, not a second one.
+    why = quoted + log::take_failure();
     return false;
   }
   for (const Value& v : kValues) {
@@ -137,21 +138,7 @@ bool apply_option(Options& options, const char* text, std::string& why) {
 
 display::OpenRequest open_request(const Options& options, const char* title, int32_t width,
                                   int32_t height, const PixelLayout& layout) {
-  display::OpenRequest r;
-  r.title = title;
-  r.width = width;
-  r.height = height;
-  r.layout = layout;
-  r.fullscreen = options.fullscreen;
-  r.resizable = options.resizable;
-  r.centred = options.centred;
-  r.vsync = options.vsync;
-  r.windowed_path = options.windowed_path;
-  r.fullscreen_path = options.fullscreen_path;
-  r.placement = options.placement;
-  r.cursor = options.cursor;
-  r.frequency = options.frequency;
-  return r;
+  return {options, title, width, height, layout};
 }
 
 }  // namespace vtr

@@ -9,18 +9,10 @@
 
 namespace vtr {
 
-struct Options {
-  bool fullscreen = false;
+// The display's settings, and those the console acts on itself.
+struct Options : display::ConsoleSettings {
   int32_t width = 320, height = 200;
   int32_t bits = 0;  // 0: a console opened with a format takes that format
-  bool resizable = false;
-  display::PresentPath windowed_path = display::PresentPath::secondary;
-  display::PresentPath fullscreen_path = display::PresentPath::secondary;
-  bool centred = false;
-  bool vsync = true;
-  display::Placement placement = display::Placement::top_left;
-  display::Cursor cursor = display::Cursor::automatic;
-  int32_t frequency = 0;  // 0: the display's current rate
   bool key_buffering = true;
   bool blocking = false;
 };

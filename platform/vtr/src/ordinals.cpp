@@ -1,5 +1,7 @@
-// The ordinal table: every call by its number, for programs that bind the
-// toolkit by number.
+// The ordinal table: every call of VTR_CALLS by its number, for programs
+// that bind the toolkit by number.
+#include <iterator>
+
 #include "calls.h"
 #include "vtr.h"
 
@@ -17,38 +19,24 @@ void* address(F* function) {
 }
 
 const Entry kOrdinals[] = {
-    {calls::console_create, address(vtr_console_create)},
-    {calls::console_destroy, address(vtr_console_destroy)},
-    {calls::console_option, address(vtr_console_option)},
-    {calls::console_mode, address(vtr_console_mode)},
-    {calls::console_open_format, address(vtr_console_open_format)},
-    {calls::console_open_mode, address(vtr_console_open_mode)},
-    {calls::console_close, address(vtr_console_close)},
-    {calls::console_update, address(vtr_console_update)},
-    {calls::console_key, address(vtr_console_key)},
-    {calls::console_read, address(vtr_console_read)},
-    {calls::console_width, address(vtr_console_width)},
-    {calls::console_height, address(vtr_console_height)},
-    {calls::error_report, address(vtr_error_report)},
-    {calls::error_text, address(vtr_error_text)},
-    {calls::set_error_handler, address(vtr_set_error_handler)},
-    {calls::format_create_direct, address(vtr_format_create_direct)},
-    {calls::format_destroy, address(vtr_format_destroy)},
-    {calls::format_bits, address(vtr_format_bits)},
-    {calls::mode_valid, address(vtr_mode_valid)},
-    {calls::mode_width, address(vtr_mode_width)},
-    {calls::mode_height, address(vtr_mode_height)},
-    {calls::mode_format, address(vtr_mode_format)},
-    {calls::surface_create, address(vtr_surface_create)},
-    {calls::surface_destroy, address(vtr_surface_destroy)},
-    {calls::surface_copy, address(vtr_surface_copy)},
-    {calls::surface_lock, address(vtr_surface_lock)},
-    {calls::surface_unlock, address(vtr_surface_unlock)},
-    {calls::surface_width, address(vtr_surface_width)},
-    {calls::surface_height, address(vtr_surface_height)},
-    {calls::memory_frame, address(vtr_memory_frame)},
-    {calls::memory_press_key, address(vtr_memory_press_key)},
+#define VTR_ORDINAL_ENTRY(ordinal, name, function, every_frame) \
+  {calls::function, address(vtr_##function)},
+    VTR_CALLS(VTR_ORDINAL_ENTRY)
+#undef VTR_ORDINAL_ENTRY
 };
+
+// Each ordinal once: the list gives them in increasing order.
+constexpr int32_t kNumbers[] = {
+#define VTR_ORDINAL_NUMBER(ordinal, name, function, every_frame) ordinal,
+    VTR_CALLS(VTR_ORDINAL_NUMBER)
+#undef VTR_ORDINAL_NUMBER
+};
+constexpr bool increasing() {
+  for (size_t i = 1; i < std::size(kNumbers); ++i)
+    if (kNumbers[i] <= kNumbers[i - 1]) return false;
+  return true;
+}
+static_assert(increasing(), "VTR_CALLS gives each ordinal once, in increasing order");
 
 }  // namespace
 }  // namespace vtr

@@ -52,9 +52,8 @@ class TApplication {
   bool Terminated() const { return terminated_; }
 
   // The title of message boxes and the default window class: the program's
-  // file name until set.
+  // file name.
   const std::string& Title() const { return title_; }
-  void SetTitle(std::string title) { title_ = std::move(title); }
 
  private:
   friend class TForm;

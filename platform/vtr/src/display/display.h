@@ -24,10 +24,10 @@ enum class PresentPath { direct, secondary };    // window surface / texture
 enum class Placement { top_left, centred, stretched };  // larger output area
 enum class Cursor { automatic, shown, hidden };  // automatic: shown in a window
 
-struct OpenRequest {
-  std::string title;
-  int32_t width = 0, height = 0;   // the console's size
-  PixelLayout layout;              // the console's format: frames come in it
+// What a console's options ask of the display. The console keeps them
+// (within its options) and every open request carries them, so an option
+// that a backend acts on is one field here and one line in the option table.
+struct ConsoleSettings {
   bool fullscreen = false;
   bool resizable = false;
   bool centred = false;
@@ -37,6 +37,12 @@ struct OpenRequest {
   Placement placement = Placement::top_left;
   Cursor cursor = Cursor::automatic;
   int32_t frequency = 0;           // full-screen refresh rate; 0 = current
+};
+
+struct OpenRequest : ConsoleSettings {
+  std::string title;
+  int32_t width = 0, height = 0;   // the console's size
+  PixelLayout layout;              // the console's format: frames come in it
 };
 
 // A frame in the console's format; rows are pitch bytes apart.

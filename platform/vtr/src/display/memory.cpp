@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 #include "formats.h"
+#include "quote.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -37,8 +37,8 @@ bool MemoryBackend::start(std::string& error) {
     std::string item = text.substr(start, end - start);
     Mode mode;
     if (!parse_mode(item, mode)) {
-      error = "VTR_MEMORY_MODES \"" + std::string(list) + "\": \"" + item +
-              "\" is not WxHxB (sides 1..16384; bits 8, 15, 16, 24 or 32)";
+      error = "VTR_MEMORY_MODES " + quoted(list) + ": " + quoted(item) +
+              " is not WxHxB (sides 1..16384; bits 8, 15, 16, 24 or 32)";
       return false;
     }
     modes_.push_back(mode);
@@ -51,7 +51,6 @@ bool MemoryBackend::start(std::string& error) {
 
 bool MemoryBackend::open(const OpenRequest& request, Events&, std::string& error) {
   request_ = request;
-  frame_.clear();
   shown_ = Frame{};
   if (!open_failure_.empty()) {
     error = open_failure_;
@@ -68,12 +67,8 @@ bool MemoryBackend::present(const Frame& frame, std::string& error) {
     error = "the display is not open";
     return false;
   }
-  const size_t row = static_cast<size_t>(frame.width) * frame.layout.bytes();
-  frame_.resize(row * frame.height);
-  for (int32_t y = 0; y < frame.height; ++y)
-    std::memcpy(frame_.data() + row * y,
-                static_cast<const unsigned char*>(frame.pixels) + ptrdiff_t{y} * frame.pitch, row);
-  shown_ = {frame_.data(), frame.width, frame.height, static_cast<int32_t>(row), frame.layout};
+  // The console's frame is what this display shows: nothing is copied.
+  shown_ = frame;
   return true;
 }
 
@@ -92,7 +87,6 @@ void MemoryBackend::pump(Events& events, int32_t) {
 
 void MemoryBackend::close() {
   open_ = false;
-  frame_.clear();
   shown_ = Frame{};
   keys_.clear();
   minimised_pumps_ = 0;

@@ -1,5 +1,5 @@
-// The headless backend: no display, nothing shown. It keeps the last frame
-// presented and lets tests act as the user would (press keys, minimise) and
+// The headless backend: no display, nothing shown. It shows the console's
+// own frame (no copy of it) and lets tests act as the user would (press keys, minimise) and
 // see what the console asked of the display.
 #pragma once
 
@@ -28,7 +28,8 @@ class MemoryBackend final : public Backend {
 
   // What the tests use.
   bool is_open() const { return open_; }
-  // The last presented frame (pitch = width * bytes); false when none.
+  // The console's frame as its last present gave it (pitch = width *
+  // bytes); false when nothing was presented since the open.
   bool last_frame(Frame& frame) const;
   const OpenRequest& last_request() const { return request_; }
   // Delivered at the next pump; VTR_KEY_CLOSE stands for the close box.
@@ -43,7 +44,6 @@ class MemoryBackend final : public Backend {
   std::vector<Mode> modes_;
   bool open_ = false;
   OpenRequest request_;
-  std::vector<unsigned char> frame_;
   Frame shown_;
   std::deque<int32_t> keys_;
   int32_t minimised_pumps_ = 0;

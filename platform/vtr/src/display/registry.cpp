@@ -1,6 +1,8 @@
 // The backends a console can run on, by the name VTR_DISPLAY gives.
 #include "display.h"
 
+#include "quote.h"
+
 namespace vtr::display {
 
 std::unique_ptr<Backend> make_memory_backend(std::string& error);
@@ -26,7 +28,7 @@ std::unique_ptr<Backend> make_backend(const std::string& name, std::string& erro
     if (name == e.name) return e.make(error);
     known += known.empty() ? e.name : std::string(", ") + e.name;
   }
-  error = "no display backend \"" + name + "\" (there are: " + known + ")";
+  error = "no display backend " + quoted(name) + " (there are: " + known + ")";
   return nullptr;
 }
 

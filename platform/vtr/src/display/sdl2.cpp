@@ -1,23 +1,30 @@
 // The SDL2 backend: consoles in real windows and on full screens.
 //
-// A console presents either through the window's own surface (the direct
-// path: the frame is written 1:1 into the window's pixels) or through a
-// streaming texture that the renderer can place and scale (the secondary
-// path). Either way each frame is converted once into SDL's buffer, and
-// nothing is allocated per frame. The window's pixels do not outlive a
-// resize, so the direct path writes the whole frame at each present. The
-// texture keeps the console's frame instead: each copy into the console
-// goes into it as it comes, straight from the program's surface when that
-// is in the console's format, and a present only draws it.
+// A console presents through the window's own surface (the direct path:
+// the frame is written 1:1 into the window's pixels) or, on the secondary
+// path, in a way that can place and scale it: a streaming texture that an
+// accelerated SDL renderer draws, or, where OpenGL draws in software (see
+// sdl2_renderer_choice.h), the window's own surface again, with SDL's
+// nearest-pixel blit where the placement scales. Either way the backend
+// keeps the console's frame in what the display shows: each copy into the
+// console goes into it once, as it comes, straight from the program's
+// surface, converted when the formats differ, and a present only shows it.
+// Nothing is allocated per frame. Where no renderer waits for the retrace,
+// "synchronized update" keeps the display's pace with a clock.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "display/display.h"
+#include "display/pacing_clock.h"
+#include "display/sdl2_message_box.h"
 #include "display/sdl2_pixels.h"
+#include "display/sdl2_renderer_choice.h"
 #include "formats.h"
+#include "log.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -31,6 +38,7 @@ struct SdlDelete {
 using WindowPtr = std::unique_ptr<SDL_Window, SdlDelete<SDL_DestroyWindow>>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDelete<SDL_DestroyRenderer>>;
 using TexturePtr = std::unique_ptr<SDL_Texture, SdlDelete<SDL_DestroyTexture>>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDelete<SDL_FreeSurface>>;
 
 std::string sdl_error(const std::string& what) { return what + ": " + SDL_GetError(); }
 
@@ -204,16 +212,22 @@ class Sdl2Backend final : public Backend {
   static Sdl2Backend* owner_of(Uint32 window_id);
 
   bool create_window(std::string& error);
-  bool start_renderer(std::string& error);
-  bool start_surface(std::string& error);
+  bool start_renderer(const RendererChoice& choice, std::string& error);
+  bool start_surface(const RendererChoice& choice, std::string& error);
+  void start_clock();
   bool upload(const Frame& part, std::string& error);
+  bool write_to_surface(const Frame& part, std::string& error);
+  bool settle_surface(std::string& error, bool again = false);
+  bool keep_aside();
+  void show_aside();
   bool present_texture(const Frame& frame, std::string& error);
-  bool present_surface(const Frame& frame, std::string& error);
+  bool present_surface(std::string& error);
   void link();
   void unlink();
 
   OpenRequest request_;
-  bool direct_ = false;
+  bool direct_ = false;         // the direct path
+  bool on_surface_ = false;     // the window's surface shows the frame (direct or software)
   WindowPtr window_;
   RendererPtr renderer_;
   TexturePtr texture_;
@@ -221,10 +235,17 @@ class Sdl2Backend final : public Backend {
   PixelWriter writer_;         // from the console's layout into it
   std::string take_error_;     // why the last take failed, until a present tells it
   Uint32 window_id_ = 0;
-  // The direct path blackens the window surface once each time SDL makes a
-  // new one (after a resize), then writes only the frame.
-  const SDL_Surface* cleared_ = nullptr;
-  int cleared_width_ = 0, cleared_height_ = 0;
+  // "synchronized update" where the renderer does not wait for the retrace.
+  bool clock_paces_ = false;
+  PacingClock clock_;
+  // On the window's surface the frame is kept in it at its place there
+  // (at_) while that is 1:1 and inside (fits_); else aside, in the window's
+  // format, and each present shows the part that fits or scales it there.
+  SDL_Surface* surface_ = nullptr;
+  int surface_width_ = 0, surface_height_ = 0;  // the window's, in pixels, for surface_
+  SDL_Rect at_{};
+  bool fits_ = false;
+  SurfacePtr aside_;
   // Key codes that reached this console's window, VTR_KEY_CLOSE for the
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
@@ -260,6 +281,8 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
   request_ = request;
   direct_ =
       (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
+  const RendererChoice choice = direct_ ? RendererChoice{} : choose_renderer();
+  on_surface_ = direct_ || choice.software;
   if (!create_window(error)) {
     close();
     return false;
@@ -269,7 +292,15 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   SDL_ShowWindow(window_.get());
   SDL_RaiseWindow(window_.get());
-  if (!(direct_ ? start_surface(error) : start_renderer(error))) {
+  bool started = on_surface_ ? start_surface(choice, error) : start_renderer(choice, error);
+  if (!started && on_surface_ && !direct_) {
+    // No window surface to draw into after all: SDL's renderer draws instead.
+    log::line("note: " + error);
+    on_surface_ = false;
+    error.clear();
+    started = start_renderer({false, "the window has no surface of its own"}, error);
+  }
+  if (!started) {
     close();
     return false;
   }
@@ -306,7 +337,7 @@ bool Sdl2Backend::create_window(std::string& error) {
   return true;
 }
 
-bool Sdl2Backend::start_renderer(std::string& error) {
+bool Sdl2Backend::start_renderer(const RendererChoice& choice, std::string& error) {
   const Uint32 flags = request_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   SDL_RendererInfo info{};
@@ -314,7 +345,15 @@ bool Sdl2Backend::start_renderer(std::string& error) {
     error = sdl_error("the console's renderer cannot be created");
     return false;
   }
-  const Uint32 format = texture_format(info, request_.layout);
+  log::line(std::string("note: the console draws with SDL's ") + info.name + " renderer: " +
+            choice.reason);
+  clock_paces_ = request_.vsync && !renderer_waits_for_retrace(info);
+  // SDL's software renderer (asked for by name) blits the texture into the
+  // window's pixels: in the window's own format that blit is a plain copy.
+  const Uint32 window_format = SDL_GetWindowPixelFormat(window_.get());
+  const Uint32 format = std::strcmp(info.name, "software") == 0 && layout_of(window_format)
+                            ? window_format
+                            : texture_format(info, request_.layout);
   texture_.reset(SDL_CreateTexture(renderer_.get(), format, SDL_TEXTUREACCESS_STREAMING,
                                    request_.width, request_.height));
   if (!texture_) {
@@ -330,10 +369,21 @@ bool Sdl2Backend::start_renderer(std::string& error) {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_.get());
   SDL_RenderPresent(renderer_.get());
+  start_clock();
   return true;
 }
 
-bool Sdl2Backend::start_surface(std::string& error) {
+// At the refresh rate of the window's display mode (the full screen's, once
+// it is up); PacingClock's default where SDL does not know it.
+void Sdl2Backend::start_clock() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  const int hertz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+  clock_.start(hertz);
+}
+
+bool Sdl2Backend::start_surface(const RendererChoice& choice, std::string& error) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (!surface) {
     error = sdl_error("the console's window surface cannot be had");
@@ -347,7 +397,13 @@ bool Sdl2Backend::start_surface(std::string& error) {
   }
   screen_layout_ = *layout;
   writer_ = PixelWriter(request_.layout, screen_layout_);
-  return true;
+  log::line(direct_ ? std::string("note: the console writes the window's own pixels")
+                    : "note: the console draws in software into the window's own pixels: " +
+                          choice.reason);
+  // The window's pixels are shown as they are written, without a retrace.
+  clock_paces_ = request_.vsync;
+  start_clock();
+  return settle_surface(error);
 }
 
 bool Sdl2Backend::present(const Frame& frame, std::string& error) {
@@ -360,13 +416,26 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     error = "the frame is not the console's size and format";
     return false;
   }
-  return direct_ ? present_surface(frame, error) : present_texture(frame, error);
+  if (!take_error_.empty()) {
+    error = take_error_;
+    take_error_.clear();
+    return false;
+  }
+  if (!(on_surface_ ? present_surface(error) : present_texture(frame, error))) return false;
+  if (clock_paces_) {
+    clock_.wait();
+  } else if (request_.vsync && clock_.ran_ahead()) {
+    log::line("note: the renderer does not wait for the retrace: a clock paces the console");
+    clock_paces_ = true;
+  }
+  return true;
 }
 
 bool Sdl2Backend::take(const Frame& part) {
-  if (!texture_) return false;
+  if (!window_) return false;
   std::string error;
-  if (!upload(part, error) && take_error_.empty()) take_error_ = error;
+  const bool taken = on_surface_ ? write_to_surface(part, error) : upload(part, error);
+  if (!taken && take_error_.empty()) take_error_ = error;
   return true;
 }
 
@@ -395,11 +464,6 @@ bool Sdl2Backend::upload(const Frame& part, std::string& error) {
 bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
   SDL_Renderer* renderer = renderer_.get();
   SDL_Texture* texture = texture_.get();
-  if (!take_error_.empty()) {
-    error = take_error_;
-    take_error_.clear();
-    return false;
-  }
   int out_width = 0, out_height = 0;
   SDL_GetRendererOutputSize(renderer, &out_width, &out_height);
   const SDL_Rect to = place(frame.width, frame.height, out_width, out_height,
@@ -413,39 +477,107 @@ bool Sdl2Backend::present_texture(const Frame& frame, std::string& error) {
   return true;
 }
 
-bool Sdl2Backend::present_surface(const Frame& frame, std::string& error) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (!surface) {
+// The rows of a width x height block of bytes-per-pixel pixels.
+void copy_rows(const uint8_t* from, int from_pitch, uint8_t* to, int to_pitch, int width,
+               int height, int bytes) {
+  for (int y = 0; y < height; ++y)
+    std::memcpy(to + static_cast<ptrdiff_t>(y) * to_pitch,
+                from + static_cast<ptrdiff_t>(y) * from_pitch, static_cast<size_t>(width) * bytes);
+}
+
+uint8_t* pixel_at(SDL_Surface* surface, int x, int y) {
+  return static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch +
+         x * surface->format->BytesPerPixel;
+}
+
+bool Sdl2Backend::write_to_surface(const Frame& part, std::string& error) {
+  if (!settle_surface(error)) return false;
+  if (part.width <= 0 || part.height <= 0) return true;
+  SDL_Surface* to = fits_ ? surface_ : aside_.get();
+  writer_.write(part.pixels, part.pitch, fits_ ? pixel_at(to, at_.x, at_.y) : to->pixels,
+                to->pitch, part.width, part.height);
+  return true;
+}
+
+// Gets the window's surface again when the window's size has changed, or
+// when SDL has dropped it anyway (again), carrying the frame over: the old
+// surface's pixels live until SDL makes the new one, so the frame is set
+// aside first.
+bool Sdl2Backend::settle_surface(std::string& error, bool again) {
+  int width = 0, height = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &width, &height);
+  if (surface_ && !again && width == surface_width_ && height == surface_height_) return true;
+  if (surface_ && fits_ && !keep_aside()) {
+    error = sdl_error("the console's frame cannot be kept over a resize");
+    return false;
+  }
+  surface_ = SDL_GetWindowSurface(window_.get());
+  if (!surface_) {
     error = sdl_error("the console's window surface cannot be had");
     return false;
   }
-  if (surface != cleared_ || surface->w != cleared_width_ || surface->h != cleared_height_) {
-    SDL_FillRect(surface, nullptr, 0);
-    cleared_ = surface;
-    cleared_width_ = surface->w;
-    cleared_height_ = surface->h;
-  }
-  // The window's pixels cannot scale: a stretched placement shows 1:1, centred.
-  const Placement placement =
-      request_.placement == Placement::stretched ? Placement::centred : request_.placement;
-  const SDL_Rect to = place(frame.width, frame.height, surface->w, surface->h, 1, placement);
-  // Only the part of the frame inside the surface is written.
-  const int from_x = std::max(0, -to.x), from_y = std::max(0, -to.y);
-  const int to_x = std::max(0, to.x), to_y = std::max(0, to.y);
-  const int width = std::min(frame.width - from_x, surface->w - to_x);
-  const int height = std::min(frame.height - from_y, surface->h - to_y);
-  if (width > 0 && height > 0) {
-    const auto* from = static_cast<const uint8_t*>(frame.pixels) + from_y * frame.pitch +
-                       from_x * frame.layout.bytes();
-    auto* to_pixels = static_cast<uint8_t*>(surface->pixels) + to_y * surface->pitch +
-                      to_x * screen_layout_.bytes();
-    writer_.write(from, frame.pitch, to_pixels, surface->pitch, width, height);
-  }
-  if (SDL_UpdateWindowSurface(window_.get()) != 0) {
-    error = sdl_error("the window cannot be updated");
+  surface_width_ = width;
+  surface_height_ = height;
+  SDL_FillRect(surface_, nullptr, 0);
+  // The direct path cannot scale: a stretched placement shows 1:1, centred.
+  const bool stretched = request_.placement == Placement::stretched;
+  const Placement placement = direct_ && stretched ? Placement::centred : request_.placement;
+  at_ = place(request_.width, request_.height, surface_->w, surface_->h,
+              direct_ ? 1 : pixel_scale(window_.get()), placement);
+  fits_ = at_.w == request_.width && at_.h == request_.height && at_.x >= 0 && at_.y >= 0 &&
+          at_.x + at_.w <= surface_->w && at_.y + at_.h <= surface_->h;
+  if (!aside_ && !fits_ && !keep_aside()) {
+    error = sdl_error("no memory for the console's frame");
     return false;
   }
+  if (aside_) show_aside();
+  // Once the frame is back in the window's pixels, they keep it.
+  if (fits_) aside_.reset();
   return true;
+}
+
+// Copies the frame from the window's surface into aside_ (made on first
+// use, black); false when there is no memory for it.
+bool Sdl2Backend::keep_aside() {
+  if (!aside_) {
+    aside_.reset(SDL_CreateRGBSurfaceWithFormat(0, request_.width, request_.height, 0,
+                                                surface_->format->format));
+    if (!aside_) return false;
+    SDL_SetSurfaceBlendMode(aside_.get(), SDL_BLENDMODE_NONE);
+  }
+  if (fits_)
+    copy_rows(pixel_at(surface_, at_.x, at_.y), surface_->pitch,
+              static_cast<uint8_t*>(aside_->pixels), aside_->pitch, request_.width,
+              request_.height, screen_layout_.bytes());
+  return true;
+}
+
+// Shows the frame kept aside at its place: the part inside the surface when
+// 1:1, else scaled to the nearest pixel.
+void Sdl2Backend::show_aside() {
+  if (at_.w != request_.width || at_.h != request_.height) {
+    SDL_Rect to = at_;
+    SDL_BlitScaled(aside_.get(), nullptr, surface_, &to);
+    return;
+  }
+  const int from_x = std::max(0, -at_.x), from_y = std::max(0, -at_.y);
+  const int to_x = std::max(0, at_.x), to_y = std::max(0, at_.y);
+  const int width = std::min(request_.width - from_x, surface_->w - to_x);
+  const int height = std::min(request_.height - from_y, surface_->h - to_y);
+  if (width <= 0 || height <= 0) return;
+  copy_rows(pixel_at(aside_.get(), from_x, from_y), aside_->pitch, pixel_at(surface_, to_x, to_y),
+            surface_->pitch, width, height, screen_layout_.bytes());
+}
+
+bool Sdl2Backend::present_surface(std::string& error) {
+  if (!settle_surface(error)) return false;
+  if (!fits_) show_aside();
+  if (SDL_UpdateWindowSurface(window_.get()) == 0) return true;
+  // SDL drops the surface on a full-screen change even when the size stays.
+  if (!settle_surface(error, true)) return false;
+  if (SDL_UpdateWindowSurface(window_.get()) == 0) return true;
+  error = sdl_error("the window cannot be updated");
+  return false;
 }
 
 Sdl2Backend* Sdl2Backend::owner_of(Uint32 window_id) {
@@ -491,14 +623,16 @@ void Sdl2Backend::close() {
   renderer_.reset();
   window_.reset();  // a full screen gives the display its desktop mode back
   window_id_ = 0;
-  cleared_ = nullptr;
+  surface_ = nullptr;
+  aside_.reset();
+  clock_paces_ = false;
   take_error_.clear();
   pending_.clear();
   SDL_ShowCursor(SDL_ENABLE);
 }
 
 void Sdl2Backend::message_box(const std::string& title, const std::string& text) {
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_.get());
+  show_message_box(title, text, window_.get());
 }
 
 void Sdl2Backend::link() {

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The program when its X display misbehaves, each case on a private X server
+# (Xvfb + openbox) of its own, since the cases kill parts of it:
+#
+#   the window manager is killed and the setup window clicked: the program
+#   keeps running (an X protocol error is said once and ignored), and Exit
+#   still ends it with status 0;
+#   the X server is killed: the program ends with status 1 and one clear
+#   message, not through any cleanup on the dead connection;
+#   the program is killed while the toolkit's error box is up: no window of
+#   it, and no box, stays on the screen.
+#
+# Usage: x_server_faults.sh PROGRAM
+set -euo pipefail
+
+program=$1
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+pid=
+
+fail() {
+  echo "x_server_faults: $*" >&2
+  [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2
+  exit 1
+}
+
+stop_display() {
+  for p in $pid $wm_pid $xvfb_pid; do kill -9 "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  pid= wm_pid= xvfb_pid=
+}
+trap 'stop_display; rm -rf "$work"' EXIT
+
+# Waits up to 20 s for `command` to succeed.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    if "$@"; then return 0; fi
+    sleep 0.1
+  done
+  fail "no $what after 20 s"
+}
+
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >/dev/null 2>&1 &
+  xvfb_pid=$!
+  wait_for "X server" test -s "$work/display"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  : >"$work/display"
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  wait_for "window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
+}
+
+# Starts the program with its stderr in $work/stderr; waits for its setup
+# window, whose id it leaves in $setup.
+start_program() {
+  "$program" 2>"$work/stderr" &
+  pid=$!
+  setup=
+  find_setup() {
+    setup=$(xdotool search --all --onlyvisible --pid $pid --name '^FormVTRSetup$' 2>/dev/null | head -n1)
+    [ -n "$setup" ]
+  }
+  wait_for "setup window" find_setup
+  # Clicks reach it once the window manager has framed it.
+  framed() { xprop -id "$setup" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+  wait_for "framed setup window" framed
+}
+
+# Waits (at most 20 s) for the program to end; leaves its status in $status.
+wait_for_exit() {
+  ended() { [ ! -e /proc/$pid ] || grep -q '^[0-9]* (.*) Z' /proc/$pid/stat; }
+  wait_for "end of the program" ended
+  status=0
+  wait $pid || status=$?
+  pid=
+}
+
+click() { xdotool mousemove --window "$setup" "$1" "$2" click 1; }
+
+# --- The window manager goes away, then the user clicks the setup window.
+start_display
+VTR_DISPLAY=memory start_program
+kill -9 $wm_pid
+wait $wm_pid 2>/dev/null || true
+wm_pid=
+click 135 68  # the "Console Options" tab
+click 50 68   # back to the "Console mode" tab
+kill -0 $pid 2>/dev/null || fail "the program ended when its window was clicked without a window manager"
+click 125 533  # Exit
+wait_for_exit
+[ "$status" = 0 ] || fail "Exit without a window manager gave status $status"
+if grep -q 'X error' "$work/stderr"; then
+  # Each kind of error once.
+  [ "$(grep -c 'X error' "$work/stderr")" = "$(grep 'X error' "$work/stderr" | sort -u | wc -l)" ] ||
+    fail "an X error was said more than once"
+fi
+stop_display
+
+# --- Another client destroys the animation window during a run: the
+# program's requests on it fail. The run goes on; a key in the console ends
+# it, and Exit ends the program.
+start_display
+unset VTR_DISPLAY
+start_program
+click 45 533  # Start
+animation=
+find_animation() {
+  animation=$(xdotool search --all --onlyvisible --pid $pid --name '^Corvane Vistrel Tester$' 2>/dev/null | head -n1)
+  [ -n "$animation" ]
+}
+wait_for "animation window" find_animation
+console=
+find_console() {
+  console=$(xdotool search --all --onlyvisible --pid $pid --name '^Corvane example$' 2>/dev/null | head -n1)
+  [ -n "$console" ]
+}
+wait_for "console window" find_console
+xdotool windowclose "$animation"
+resource=$(printf '0x%x' "$animation")
+wait_for "X error on the destroyed window" grep -q "X error .*resource $resource), ignored" "$work/stderr"
+xdotool windowactivate --sync "$console" key space
+wait_for "setup window back" find_setup
+click 125 533  # Exit
+wait_for_exit
+[ "$status" = 0 ] || fail "Exit after the animation window was destroyed gave status $status"
+stop_display
+
+# --- The X server dies under the program (the sdl2 console holds its own
+# connection too).
+start_display
+unset VTR_DISPLAY
+start_program
+kill -9 $xvfb_pid
+xvfb_pid=
+wait_for_exit
+[ "$status" = 1 ] || fail "a dead X server gave status $status, not 1"
+[ "$(grep -c 'lost the connection to the X server' "$work/stderr")" = 1 ] ||
+  fail "not one message about the lost X server"
+if grep -Ev 'lost the connection to the X server' "$work/stderr" | grep -q .; then
+  fail "more than the one message after the X server died"
+fi
+stop_display
+
+# --- The program is killed while the toolkit's error box is up: an emptied
+# "default width" edit is refused at Start, and the toolkit reports it in
+# its box.
+start_display
+unset VTR_DISPLAY
+start_program
+click 135 68            # the "Console Options" tab
+click 27 151            # tick "default width"
+click 212 130           # its edit
+xdotool key ctrl+a BackSpace
+click 45 533            # Start
+# 0 when a window of one of these titles is on the screen, 1 when none is,
+# 2 when the tree could not be read (a window went away while it was read).
+on_screen() {
+  local tree
+  tree=$(xwininfo -root -tree 2>/dev/null) || return 2
+  grep -qE "\"($1)\"" <<<"$tree"
+}
+wait_for "toolkit error box" on_screen "vtr error"
+kill -9 $pid
+wait $pid 2>/dev/null || true
+pid=
+gone() {
+  local seen=0
+  on_screen "vtr error|FormVTRSetup" || seen=$?
+  [ $seen = 1 ]
+}
+wait_for "clean screen after the program was killed" gone
+stop_display
+
+echo "x_server_faults: passed"
