@@ -8,8 +8,8 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   # the forms layer and its fonts
   libfltk1.3-dev fonts-dejavu-core
-  # libvtr's window backend
-  libsdl2-dev libx11-dev
+  # libvtr's window backend, and its mode guard's XRandR
+  libsdl2-dev libx11-dev libxrandr-dev
   # the X server's own present, the benchmarks' reference (MIT-SHM)
   libxext-dev
   # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs
@@ -18,6 +18,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   # a private X server, a window manager and the tools that drive them
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
+  # a display with real modes for the full-screen tests (scripts/with-xorg.sh)
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  # a private Wayland compositor with Xwayland, for the Wayland tests
+  weston xwayland
 )
 
 sudo=()

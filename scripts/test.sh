@@ -2,7 +2,8 @@
 # Builds the optimised, the sanitizer and the clang configurations and runs
 # every test of each, then the effects' tests (the fade's worker threads)
 # under the thread sanitizer. Tests that need a display get a private X
-# server with a window manager (scripts/with-display.sh).
+# server with a window manager (scripts/with-display.sh); the Wayland tests
+# start a private compositor of their own (scripts/with-wayland.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -30,7 +30,8 @@ VTR_CALLS(VISTREL_CALL)
 #define VISTREL_OPERATIONS(X)                                                         \
   X(ConsoleCreate) X(ConsoleDestroy) X(ConsoleOption) X(ConsoleMode)                  \
   X(ConsoleOpenFormat) X(ConsoleOpenMode) X(ConsoleClose) X(ConsoleUpdate)            \
-  X(ConsoleKey) X(ConsoleWidth) X(ConsoleHeight) X(ErrorReport) X(SetErrorHandler)    \
+  X(ConsoleKey) X(ConsoleWidth) X(ConsoleHeight) X(EventFd) X(HandleEvents)           \
+  X(ErrorReport) X(SetErrorHandler)                                                   \
   X(FormatCreateDirect) X(FormatDestroy) X(FormatBits) X(ModeValid) X(ModeWidth)      \
   X(ModeHeight) X(ModeFormat) X(SurfaceCreate) X(SurfaceDestroy) X(SurfaceCopy)       \
   X(SurfaceLock) X(SurfaceUnlock) X(SurfaceWidth) X(SurfaceHeight)
@@ -160,6 +161,8 @@ int32_t ConsoleUpdate(uint32_t c) { return bound.ConsoleUpdate(c); }
 int32_t ConsoleKey(uint32_t c) { return bound.ConsoleKey(c); }
 int32_t ConsoleWidth(uint32_t c) { return bound.ConsoleWidth(c); }
 int32_t ConsoleHeight(uint32_t c) { return bound.ConsoleHeight(c); }
+int32_t EventFd() { return bound.EventFd(); }
+int32_t HandleEvents() { return bound.HandleEvents(); }
 void ErrorReport(uint32_t e) { bound.ErrorReport(e); }
 void SetErrorHandler(TErrorHandler h) { bound.SetErrorHandler(h); }
 uint32_t FormatCreateDirect(int32_t bits, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {

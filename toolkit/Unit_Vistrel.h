@@ -23,6 +23,8 @@ int32_t ConsoleUpdate(uint32_t console);
 int32_t ConsoleKey(uint32_t console);
 int32_t ConsoleWidth(uint32_t console);
 int32_t ConsoleHeight(uint32_t console);
+int32_t EventFd();
+int32_t HandleEvents();
 void ErrorReport(uint32_t error);
 void SetErrorHandler(TErrorHandler handler);
 uint32_t FormatCreateDirect(int32_t bits, uint32_t red, uint32_t green, uint32_t blue,

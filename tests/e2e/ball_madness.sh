@@ -17,56 +17,15 @@ shots=$2
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
-fail() {
-  echo "ball_madness: $*" >&2
-  exit 1
-}
+name=ball_madness
+# shellcheck source=program.sh
+source "$(dirname "$0")/program.sh"
 
-# The designed places of the controls, in client coordinates of their
-# windows: Start and Exit on the setup window's bottom panel, the box of
-# "fade" on the animation window's page.
-start_button=(45 533)
-exit_button=(125 533)
+# The box of "fade" on the animation window's page, in its client
+# coordinates.
 fade_box=(18 63)
 
-unset VTR_DISPLAY
-"$program" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
-# Waits up to 10 s for `command` to succeed.
-wait_for() {
-  local what=$1
-  shift
-  for _ in $(seq 100); do
-    if "$@"; then return 0; fi
-    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
-    sleep 0.1
-  done
-  fail "no $what after 10 s"
-}
-
-# The program's window with this title; with "visible", only if it is
-# shown. SDL's windows are found by the program's pid, not by name.
-window() {
-  local title=$1 only=${2:+--onlyvisible}
-  local id
-  for id in $(xdotool search --all $only --pid $pid 2>/dev/null); do
-    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-shown() { window "$1" visible >/dev/null; }
-gone() { ! shown "$1"; }
-
-click() {
-  local id=$1 x=$2 y=$3
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
-  xdotool mousemove --window "$id" "$x" "$y" click 1
-}
+start_program
 
 # Raises the window and saves what it shows.
 shoot() {
@@ -132,8 +91,8 @@ wait_for "console" shown "Corvane example"
 wait_for "animation window" shown "Corvane Vistrel Tester"
 console=$(window "Corvane example")
 main=$(window "Corvane Vistrel Tester")
-# Nothing repaints the console once the run is over, and the X server keeps
-# no copy of a covered window: it moves where neither form will cover it.
+# The console moves where neither form will cover it, so that its shots
+# show it alone.
 xdotool windowmove --sync "$console" 850 700
 sleep 0.5
 wmctrl -i -c "$main"
@@ -148,16 +107,4 @@ import -window "$console" "$shots/console-later.png"
 [ "$(compare -metric AE "$shots/console-after-close.png" "$shots/console-later.png" null: 2>&1)" = 0 ] ||
   fail "the console still changes after the run has ended"
 
-# Exit ends the program, with status 0.
-setup=$(window FormVTRSetup)
-click "$setup" "${exit_button[@]}"
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
-trap - EXIT
-status=0
-wait $pid || status=$?
-[ $status = 0 ] || fail "the program ended with status $status"
-echo "ball_madness: passed"
+exit_program

@@ -34,6 +34,7 @@ holds() {
   done
 }
 holds "$library" 'lib/[^/]*/libvtr\.so\.1' 'lib/[^/]*/libvtr\.so\.1\.0\.0' \
+  'lib/[^/]*/libvtr/vtr-mode-guard' \
   'share/doc/libvtr1/copyright' 'share/doc/libvtr1/changelog\.gz'
 holds "$development" include/vtr.h 'lib/[^/]*/libvtr\.so' 'lib/[^/]*/pkgconfig/vtr\.pc' \
   'lib/[^/]*/cmake/vtr/vtrConfig\.cmake' 'lib/[^/]*/cmake/vtr/vtrConfigVersion\.cmake' \

@@ -338,7 +338,10 @@ TEST_F(SetupWindow, AfterStartTheConsoleIsCreatedClosedAndNothingIsSent) {
     line += 6;
   }
   EXPECT_EQ(modes, 19) << "the display's one mode and the 18 classic ones";
-  EXPECT_EQ(line + 2, log.size()) << "nothing else is called; the last line: " << log.back();
+  // Last, the program's message loop takes in the console's event source.
+  ASSERT_LT(line + 2, log.size());
+  EXPECT_EQ(log[line + 2].rfind("EventFd() = ", 0), 0u) << log[line + 2];
+  EXPECT_EQ(line + 3, log.size()) << "nothing else is called; the last line: " << log.back();
 
   // The first page is in front: the mode list, whose white reaches where the
   // options page shows the button face.

@@ -23,6 +23,8 @@ grep -q 'SONAME.*\[libvtr.so.1\]' <<<"$dynamic" || { echo "soname is not libvtr.
 if grep -E '\((RUNPATH|RPATH)\)' <<<"$dynamic" >&2; then
   echo "the installed libvtr carries a library search path" >&2; exit 1
 fi
+# The desktop mode's guard, where the library looks for it.
+[ -x "$(dirname "$lib")/libvtr/vtr-mode-guard" ] || { echo "vtr-mode-guard was not installed beside libvtr" >&2; exit 1; }
 
 declared=$(grep -o 'VTR_API [^(]*(' "$source/platform/vtr/include/vtr.h" | grep -o 'vtr_[a-z_]*(' | tr -d '(' | sort)
 exported=$(nm -D --defined-only "$lib" | awk '{print $3}' | sort)

@@ -272,6 +272,31 @@ VTR_API int32_t vtr_console_width(vtr_console console);
 VTR_API int32_t vtr_console_height(vtr_console console);
 
 /* ---------------------------------------------------------------------------
+ * Event source
+ *
+ * Consoles handle their window's events (key presses, the close box,
+ * repaints, the window system's pings) in vtr_console_update, _key and
+ * _read. Between those calls (a console left open while the program waits
+ * for its user) a program with a message loop of its own lets that loop
+ * serve the consoles too: it watches the descriptor of vtr_event_fd and
+ * calls vtr_handle_events whenever it is readable. A window system that
+ * sees events go unhandled takes the program for hung.
+ * ------------------------------------------------------------------------- */
+
+/* 46  Returns a descriptor that is readable while the windows of libvtr's
+ *     consoles have events waiting; libvtr owns it and it stays the same for
+ *     the library's life (consoles opened later are watched through it too).
+ *     Wait on it for reading only. -1 and an error when it cannot be made. */
+VTR_API int32_t vtr_event_fd(void);
+
+/* 47  Handles the pending events of every open console without waiting: an
+ *     uncovered window is repainted with its last frame, the window system
+ *     is answered, key presses and the close box are kept as keys, as in
+ *     vtr_console_update. Returns the number of open consoles; never
+ *     reports an error. */
+VTR_API int32_t vtr_handle_events(void);
+
+/* ---------------------------------------------------------------------------
  * Keys
  *
  * Key codes: the character for keys that type one (lower case letters,
@@ -342,13 +367,28 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
  *   the display its desktop mode back.
+ * - The mode guard: a program that ends any other way (a signal, SIGKILL,
+ *   a crash) gets its desktop mode back too. A full screen that changes the
+ *   display's mode first starts a small process, vtr-mode-guard (installed
+ *   in "libvtr/" beside the library), which reads the display's
+ *   configuration and holds a pipe from the program; if the pipe closes
+ *   before the program has given the mode back itself, the guard restores
+ *   the configuration through XRandR, then exits. It runs in a process
+ *   group of its own (a Ctrl+C meant for the program does not reach it),
+ *   serves all of the program's full screens, and exits, changing nothing,
+ *   when the last of them closes. No guard runs when the mode does not
+ *   change; when none can start, the full screen opens unguarded (a note
+ *   in the log and on stderr).
  * - Each copy into a console goes once into what the display shows (the
  *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
  *   cannot scale ("default stretch" shows the frame 1:1, centred).
- * - The secondary path places and scales with whole pixels (nearest). Where
- *   OpenGL draws in software (llvmpipe, softpipe, swrast) or there is none,
- *   it draws in software into the window's own pixels; on a GPU, SDL's
+ * - The secondary path samples the nearest pixel: the 1:1 placements show
+ *   whole pixels, "default stretch" scales by whatever factor fills the
+ *   area (2.1875 for 320x200 in 700x500), so its pixels may differ in size
+ *   by one display pixel. Where OpenGL draws in software (llvmpipe,
+ *   softpipe, swrast) or there is none, it draws in software into the
+ *   window's own pixels; on a GPU, SDL's
  *   accelerated renderer draws a texture. SDL_RENDER_DRIVER, when set,
  *   names SDL's renderer to draw the texture. The log has a "note:" line
  *   with the choice and its reason.
@@ -357,8 +397,24 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *   and a renderer seen not to wait are paced by a clock at the display
  *   mode's refresh rate (60 Hz where unknown), which sleeps, never longer
  *   than one period. "unsynchronized update" never waits.
- * - On a HiDPI display the 1:1 placements show each pixel as a whole number
- *   of the display's pixels, so that they stay sharp.
+ * - An opening console goes on top and takes the keyboard focus; for a
+ *   second from its first update it takes the focus back at each update
+ *   from any of the program's windows that took it (one shown just after
+ *   the console, say).
+ *   A full screen stays above the program's other windows.
+ * - An uncovered window is repainted with the last frame shown when its
+ *   events are handled (by an update, a key poll or vtr_handle_events).
+ * - A console's size is in the display's logical pixels (a window of
+ *   320x200 is 320x200 on the desktop); on a HiDPI display of scale N it
+ *   has N times as many device pixels each way. The nearest placements show
+ *   each console pixel as N x N device pixels (fewer, at least 1, when the
+ *   console would not fit), so that they stay sharp; "default stretch"
+ *   scales with nearest sampling, never smoothing.
+ * - Consoles run on native Wayland when WAYLAND_DISPLAY names a live
+ *   compositor (even beside an X display), else on X11; SDL_VIDEODRIVER
+ *   set by the user decides instead. The log tells which ("note: video on
+ *   ..."). A compositor does not change modes: there a full screen is the
+ *   whole output, and the placement fills it.
  * - The cursor setting holds for all of the program's consoles at once; a
  *   key held down repeats as presses; the close box leaves the window up.
  * ------------------------------------------------------------------------- */
@@ -388,6 +444,8 @@ VTR_API int32_t vtr_console_height(vtr_console console);
   X(42, ConsoleUpdate, console_update, 1)                       \
   X(44, ConsoleKey, console_key, 1)                             \
   X(45, ConsoleRead, console_read, 1)                           \
+  X(46, EventFd, event_fd, 0)                                   \
+  X(47, HandleEvents, handle_events, 1)                         \
   X(60, ConsoleWidth, console_width, 1)                         \
   X(61, ConsoleHeight, console_height, 1)                       \
   X(89, ErrorReport, error_report, 0)                           \

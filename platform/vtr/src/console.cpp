@@ -4,6 +4,7 @@
 
 #include "call.h"
 #include "errors.h"
+#include "events.h"
 #include "formats.h"
 #include "modes.h"
 #include "vtr.h"
@@ -35,6 +36,7 @@ bool Console::open(const display::OpenRequest& request, std::string& why) {
   layout_ = request.layout;
   // A backend that keeps the frame starts from the same black frame.
   backend_->take(whole_frame());
+  watch_events(backend_->event_fd());
   return true;
 }
 

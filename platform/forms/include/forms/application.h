@@ -1,6 +1,7 @@
 // The application: its forms and its message loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -9,6 +10,18 @@
 #include "forms/form.h"
 
 namespace forms {
+
+// A descriptor that the message loop watches, and what it calls when the
+// descriptor is readable. Destroying it ends the watch.
+struct TDescriptorWatch {
+  TDescriptorWatch(int descriptor, std::function<void()> onReadable);
+  ~TDescriptorWatch();
+  TDescriptorWatch(const TDescriptorWatch&) = delete;
+  TDescriptorWatch& operator=(const TDescriptorWatch&) = delete;
+
+  const int descriptor;
+  const std::function<void()> onReadable;
+};
 
 // One per program, made at the top of main and living until main returns:
 //
@@ -48,6 +61,15 @@ class TApplication {
   // waits for one.
   void ProcessMessages();
 
+  // From now on the message loop (Run, ProcessMessages, a modal box) calls
+  // onReadable whenever descriptor is readable, as it handles a message: so
+  // windows of another connection (a library's own) are served by this
+  // loop too. onReadable must read what is waiting, or it is called again
+  // at once. A second watch of the same descriptor replaces the first.
+  void WatchDescriptor(int descriptor, std::function<void()> onReadable);
+  // Ends the watch of descriptor, if any.
+  void UnwatchDescriptor(int descriptor);
+
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
   bool Terminated() const { return terminated_; }
 
@@ -62,6 +84,7 @@ class TApplication {
   void Terminate() { terminated_ = true; }
 
   std::vector<std::unique_ptr<TForm>> forms_;  // in creation order
+  std::vector<std::unique_ptr<TDescriptorWatch>> watches_;
   std::string title_;
   bool initialized_ = false;
   bool terminated_ = false;

@@ -82,11 +82,15 @@ class Backend {
   // Shows the frame; a backend that took the frame reads only its size and
   // format. false: error says why.
   virtual bool present(const Frame& frame, std::string& error) = 0;
-  // Handles pending events without waiting; with wait_ms > 0, waits up to
+  // Handles pending events without waiting (an uncovered window is
+  // repainted with the last frame shown); with wait_ms > 0, waits up to
   // that long for one first.
   virtual void pump(Events& events, int32_t wait_ms) = 0;
   // True while the open console is minimised.
   virtual bool minimised() const = 0;
+  // A descriptor that is readable while the open console's window system
+  // has events for pump; -1 when there is none.
+  virtual int event_fd() const { return -1; }
   // Closes the window or full screen; the display gets its mode back.
   virtual void close() = 0;
   // A modal message box; only called when has_display().

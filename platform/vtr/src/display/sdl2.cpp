@@ -12,6 +12,10 @@
 // Nothing is allocated per frame. Where no renderer waits for the retrace,
 // "synchronized update" keeps the display's pace with a clock.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +24,9 @@
 
 #include "display/display.h"
 #include "display/pacing_clock.h"
+#include "display/sdl2_driver.h"
 #include "display/sdl2_message_box.h"
+#include "display/sdl2_mode_guard.h"
 #include "display/sdl2_pixels.h"
 #include "display/sdl2_renderer_choice.h"
 #include "formats.h"
@@ -82,7 +88,9 @@ Uint32 texture_format(const SDL_RendererInfo& info, const PixelLayout& console) 
 // Placement
 
 // Where a width x height console goes in an output area. scale is the
-// display's whole-number pixel ratio: 1:1 placements stay sharp on HiDPI.
+// display's whole-number pixel ratio: the nearest placements show each
+// console pixel as scale x scale device pixels, or as fewer (at least one)
+// when the console would not fit, so that they stay sharp on HiDPI.
 SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int scale,
                Placement placement) {
   if (placement == Placement::stretched) {
@@ -94,6 +102,7 @@ SDL_Rect place(int32_t width, int32_t height, int out_width, int out_height, int
     else w = static_cast<int>((2 * down + height) / (2 * height));
     return {(out_width - w) / 2, (out_height - h) / 2, w, h};
   }
+  scale = std::clamp(std::min(out_width / width, out_height / height), 1, std::max(1, scale));
   const int w = width * scale, h = height * scale;
   if (placement == Placement::centred) return {(out_width - w) / 2, (out_height - h) / 2, w, h};
   return {0, 0, w, h};
@@ -155,6 +164,74 @@ std::optional<SDL_DisplayMode> fullscreen_mode(int32_t width, int32_t height, in
   return best;
 }
 
+// True when mode is not the display's desktop mode: showing a full screen in
+// it switches the display.
+bool changes_desktop(const SDL_DisplayMode& mode) {
+  SDL_DisplayMode desktop{};
+  return SDL_GetDesktopDisplayMode(0, &desktop) != 0 || mode.w != desktop.w ||
+         mode.h != desktop.h || mode.refresh_rate != desktop.refresh_rate;
+}
+
+// ---------------------------------------------------------------------------
+// The window system
+
+std::optional<SDL_SysWMinfo> window_system(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return std::nullopt;
+  return info;
+}
+
+// SDL gives every X window a position of its own, centred when none is
+// asked; without the position hints the window manager places it instead.
+void let_window_manager_place(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = window_system(window);
+  if (!info || info->subsystem != SDL_SYSWM_X11) return;
+  XSizeHints* hints = XAllocSizeHints();
+  long supplied = 0;
+  if (hints && XGetWMNormalHints(info->info.x11.display, info->info.x11.window, hints, &supplied)) {
+    hints->flags &= ~(USPosition | PPosition);
+    XSetWMNormalHints(info->info.x11.display, info->info.x11.window, hints);
+  }
+  XFree(hints);
+}
+
+// One 32-bit value of a window's property (a window or a cardinal); 0 when
+// it has none.
+unsigned long property_value(Display* display, Window window, const char* name, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  unsigned long value = 0;
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1, False, type,
+                         &actual, &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32)
+    value = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return value;
+}
+
+// True when the window manager's active window is another of this
+// program's windows (it carries the program's process id): not when the
+// user turned to another program or minimised the console.
+bool own_window_active(SDL_Window* window) {
+  const std::optional<SDL_SysWMinfo> info = window_system(window);
+  if (!info || info->subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info->info.x11.display;
+  const Window active =
+      property_value(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  if (!active || active == info->info.x11.window) return false;
+  // The active window may be gone by now: its error is no one else's. The
+  // errors of earlier requests still go to the handler that was in place.
+  XSync(display, False);
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const unsigned long pid = property_value(display, active, "_NET_WM_PID", XA_CARDINAL);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return pid == static_cast<unsigned long>(getpid());
+}
+
 // ---------------------------------------------------------------------------
 // SDL's video subsystem and event queue, shared by every console
 
@@ -163,18 +240,28 @@ int video_users = 0;
 Sdl2Backend* open_consoles = nullptr;  // linked through next_open_
 void close_open_consoles();
 
+// What the log says of the driver the consoles run on.
+std::string video_note;
+
+bool start_video_driver(std::string& error) {
+  for (const VideoDriver& driver : video_drivers()) {
+    apply_video_hints(driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      video_note = std::string("video on ") + SDL_GetCurrentVideoDriver() + ": " + driver.reason;
+      return true;
+    }
+    error = sdl_error("SDL video cannot start");
+  }
+  return false;
+}
+
 bool start_video(std::string& error) {
   if (video_users == 0) {
     // The program keeps its own SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The direct path writes the window's own pixels, with no renderer behind.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = sdl_error("SDL video cannot start");
-      return false;
-    }
+    if (!start_video_driver(error)) return false;
     // A program that exits with a full screen up still gets its desktop back.
     static const bool closes_at_exit = std::atexit(close_open_consoles) == 0;
     (void)closes_at_exit;
@@ -188,6 +275,12 @@ void stop_video() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
+
+// How long a console keeps taking the keyboard focus back, from its first
+// present after opening (the program shows its other windows between the
+// open and its first frames).
+constexpr Uint64 kKeepFocusMs = 1000;
+constexpr Uint64 kFromFirstPresent = ~Uint64{0};
 
 class Sdl2Backend final : public Backend {
  public:
@@ -204,6 +297,7 @@ class Sdl2Backend final : public Backend {
   bool present(const Frame& frame, std::string& error) override;
   void pump(Events& events, int32_t wait_ms) override;
   bool minimised() const override;
+  int event_fd() const override;
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
 
@@ -211,7 +305,7 @@ class Sdl2Backend final : public Backend {
   static void route(const SDL_Event& event);
   static Sdl2Backend* owner_of(Uint32 window_id);
 
-  bool create_window(std::string& error);
+  bool create_window(Events& events, std::string& error);
   bool start_renderer(const RendererChoice& choice, std::string& error);
   bool start_surface(const RendererChoice& choice, std::string& error);
   void start_clock();
@@ -222,6 +316,8 @@ class Sdl2Backend final : public Backend {
   void show_aside();
   bool present_texture(const Frame& frame, std::string& error);
   bool present_surface(std::string& error);
+  void repaint();
+  void keep_focus();
   void link();
   void unlink();
 
@@ -249,6 +345,12 @@ class Sdl2Backend final : public Backend {
   // Key codes that reached this console's window, VTR_KEY_CLOSE for the
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
+  bool exposed_ = false;       // uncovered since its last repaint
+  bool guarding_ = false;      // holds the desktop mode's guard
+  // Until then an open console that lacks the keyboard focus takes it back
+  // at each present: the program's other windows, shown just after the
+  // console, must not keep the keys meant for it.
+  Uint64 keep_focus_until_ = 0;
   Sdl2Backend* next_open_ = nullptr;
 };
 
@@ -276,22 +378,26 @@ std::vector<Mode> Sdl2Backend::modes() {
   return modes;
 }
 
-bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) {
+bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& error) {
   close();
   request_ = request;
   direct_ =
       (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
   const RendererChoice choice = direct_ ? RendererChoice{} : choose_renderer();
   on_surface_ = direct_ || choice.software;
-  if (!create_window(error)) {
+  if (!create_window(events, error)) {
     close();
     return false;
   }
   const bool cursor = request.cursor == Cursor::shown ||
                       (request.cursor == Cursor::automatic && !request.fullscreen);
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+  if (!request_.centred && !request_.fullscreen) let_window_manager_place(window_.get());
   SDL_ShowWindow(window_.get());
+  // The keys typed next are meant for the console: it goes on top and takes
+  // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
+  keep_focus_until_ = kFromFirstPresent;
   bool started = on_surface_ ? start_surface(choice, error) : start_renderer(choice, error);
   if (!started && on_surface_ && !direct_) {
     // No window surface to draw into after all: SDL's renderer draws instead.
@@ -305,10 +411,11 @@ bool Sdl2Backend::open(const OpenRequest& request, Events&, std::string& error) 
     return false;
   }
   link();
+  log::line("note: " + video_note);
   return true;
 }
 
-bool Sdl2Backend::create_window(std::string& error) {
+bool Sdl2Backend::create_window(Events& events, std::string& error) {
   std::optional<SDL_DisplayMode> mode;
   if (request_.fullscreen) {
     mode = fullscreen_mode(request_.width, request_.height, request_.frequency);
@@ -320,6 +427,8 @@ bool Sdl2Backend::create_window(std::string& error) {
   }
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (request_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  // A full screen stays above the program's other windows.
+  if (mode) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   const int position = request_.centred ? SDL_WINDOWPOS_CENTERED : SDL_WINDOWPOS_UNDEFINED;
   window_.reset(SDL_CreateWindow(request_.title.c_str(), position, position, request_.width,
                                  request_.height, flags));
@@ -328,7 +437,22 @@ bool Sdl2Backend::create_window(std::string& error) {
     return false;
   }
   window_id_ = SDL_GetWindowID(window_.get());
-  // The mode switch itself happens when the window is shown.
+  // The mode switch itself happens when the window is shown. A compositor
+  // keeps its output's mode (SDL would only scale the window to fake one):
+  // there a full screen is the whole output, and the placement fills it.
+  if (mode && video_on_wayland()) {
+    if (SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      error = sdl_error("fullscreen output is refused");
+      return false;
+    }
+    return true;
+  }
+  // On X the guard must hold the desktop's configuration before the switch.
+  std::string unguarded;
+  if (mode && changes_desktop(*mode)) {
+    guarding_ = hold_desktop_mode(unguarded);
+    if (!guarding_) events.problem(unguarded + "; the full screen opens without it");
+  }
   if (mode && (SDL_SetWindowDisplayMode(window_.get(), &*mode) != 0 ||
                SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN) != 0)) {
     error = sdl_error("fullscreen output at " + size_text(mode->w, mode->h) + " is refused");
@@ -338,7 +462,11 @@ bool Sdl2Backend::create_window(std::string& error) {
 }
 
 bool Sdl2Backend::start_renderer(const RendererChoice& choice, std::string& error) {
-  const Uint32 flags = request_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  // A compositor shows only whole frames, and sends a hidden window no frame
+  // callbacks, on which a renderer's vsync waits (SDL gives up after about
+  // 170 ms a frame): on Wayland the clock paces instead.
+  const bool renderer_syncs = request_.vsync && !video_on_wayland();
+  const Uint32 flags = renderer_syncs ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
   SDL_RendererInfo info{};
   if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) {
@@ -416,6 +544,7 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     error = "the frame is not the console's size and format";
     return false;
   }
+  keep_focus();
   if (!take_error_.empty()) {
     error = take_error_;
     take_error_.clear();
@@ -429,6 +558,17 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     clock_paces_ = true;
   }
   return true;
+}
+
+// Only the program's own windows lose the focus to the console: a console
+// that the user minimised or left for another program is left so.
+void Sdl2Backend::keep_focus() {
+  if (keep_focus_until_ == 0) return;
+  if (keep_focus_until_ == kFromFirstPresent) keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
+  if (SDL_GetTicks64() > keep_focus_until_) keep_focus_until_ = 0;
+  else if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) &&
+           own_window_active(window_.get()))
+    SDL_RaiseWindow(window_.get());
 }
 
 bool Sdl2Backend::take(const Frame& part) {
@@ -592,11 +732,16 @@ void Sdl2Backend::route(const SDL_Event& event) {
   Sdl2Backend* owner = nullptr;
   int32_t code = 0;
   if (event.type == SDL_KEYDOWN) {
-    owner = owner_of(event.key.windowID);
+    // SDL names no window for a key that comes before it has taken in the
+    // window's focus (it waits a moment for that); the X server sends SDL
+    // only the keys of its own windows, so it is the newest console's.
+    owner = event.key.windowID ? owner_of(event.key.windowID) : open_consoles;
     code = key_code(event.key.keysym);
   } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
     owner = owner_of(event.window.windowID);
     code = VTR_KEY_CLOSE;
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    if (Sdl2Backend* uncovered = owner_of(event.window.windowID)) uncovered->exposed_ = true;
   }
   if (owner) owner->pending_.push_back(code);
 }
@@ -605,11 +750,28 @@ void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
   SDL_Event event;
   if (wait_ms > 0 && pending_.empty() && SDL_WaitEventTimeout(&event, wait_ms)) route(event);
   while (SDL_PollEvent(&event)) route(event);
+  if (exposed_) repaint();
   for (const int32_t code : pending_) {
     if (code == VTR_KEY_CLOSE) events.close_requested();
     else events.key_pressed(code);
   }
   pending_.clear();
+}
+
+// Shows the last frame again in an uncovered window, from what the display
+// shows it from (the texture, or the window's pixels as the present keeps
+// them); no pacing. A failure here shows at the next present.
+void Sdl2Backend::repaint() {
+  exposed_ = false;
+  if (!take_error_.empty()) return;
+  std::string ignored;
+  if (on_surface_) present_surface(ignored);
+  else present_texture({nullptr, request_.width, request_.height, 0, request_.layout}, ignored);
+}
+
+int Sdl2Backend::event_fd() const {
+  const std::optional<SDL_SysWMinfo> info = window_ ? window_system(window_.get()) : std::nullopt;
+  return info && info->subsystem == SDL_SYSWM_X11 ? ConnectionNumber(info->info.x11.display) : -1;
 }
 
 bool Sdl2Backend::minimised() const {
@@ -622,12 +784,16 @@ void Sdl2Backend::close() {
   texture_.reset();
   renderer_.reset();
   window_.reset();  // a full screen gives the display its desktop mode back
+  if (guarding_) release_desktop_mode();
+  guarding_ = false;
   window_id_ = 0;
   surface_ = nullptr;
   aside_.reset();
   clock_paces_ = false;
   take_error_.clear();
   pending_.clear();
+  exposed_ = false;
+  keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }
 

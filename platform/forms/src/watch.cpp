@@ -1,0 +1,37 @@
+// Descriptors that the message loop watches beside its own X connection.
+#include <FL/Fl.H>
+
+#include <algorithm>
+
+#include "forms/application.h"
+
+namespace forms {
+namespace {
+
+void Readable(int, void* data) {
+  // A copy: the handler may end its own watch.
+  const std::function<void()> handler = static_cast<TDescriptorWatch*>(data)->onReadable;
+  handler();
+}
+
+}  // namespace
+
+TDescriptorWatch::TDescriptorWatch(int descriptor, std::function<void()> onReadable)
+    : descriptor(descriptor), onReadable(std::move(onReadable)) {
+  Fl::add_fd(descriptor, FL_READ, Readable, this);
+}
+
+TDescriptorWatch::~TDescriptorWatch() { Fl::remove_fd(descriptor, FL_READ); }
+
+void TApplication::WatchDescriptor(int descriptor, std::function<void()> onReadable) {
+  UnwatchDescriptor(descriptor);
+  watches_.push_back(std::make_unique<TDescriptorWatch>(descriptor, std::move(onReadable)));
+}
+
+void TApplication::UnwatchDescriptor(int descriptor) {
+  std::erase_if(watches_, [descriptor](const std::unique_ptr<TDescriptorWatch>& watch) {
+    return watch->descriptor == descriptor;
+  });
+}
+
+}  // namespace forms

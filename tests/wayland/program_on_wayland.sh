@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The whole program in a Wayland session (scripts/with-wayland.sh
+# --xwayland): the setup window and the animation window are X windows
+# through Xwayland, the console is a native Wayland window.
+#
+#   start; Start: the console shows coloured balls on the compositor's
+#   output; a key in the console: it closes and the setup window comes back;
+#   Exit: the program ends with status 0.
+#
+# Usage: program_on_wayland.sh PROGRAM SHOTS_DIR
+# The compositor screenshots it judges are left in SHOTS_DIR, to look at.
+set -euo pipefail
+
+program=$1
+shots=$2
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+[ -n "${WAYLAND_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ] || {
+  echo "program_on_wayland: needs scripts/with-wayland.sh --xwayland" >&2
+  exit 1
+}
+
+fail() {
+  echo "program_on_wayland: $*" >&2
+  exit 1
+}
+
+# Start and Exit on the setup window's bottom panel, in its coordinates.
+start_button=(45 533)
+exit_button=(125 533)
+
+unset VTR_DISPLAY
+export VTR_LOG="$shots/vtr.log"
+"$program" &
+pid=$!
+trap 'kill $pid 2>/dev/null || true' EXIT
+
+# Waits up to 20 s for `command` to succeed.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 200); do
+    if "$@"; then return 0; fi
+    kill -0 $pid 2>/dev/null || fail "the program ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "no $what after 20 s"
+}
+
+# The program's shown X window with this title.
+window() { xdotool search --all --onlyvisible --pid $pid --name "^$1\$" 2>/dev/null | head -n1; }
+shown() { [ -n "$(window "$1")" ]; }
+gone() { ! shown "$1"; }
+click() { xdotool mousemove --window "$(window "$1")" "$2" "$3" click 1; }
+
+# Saves the compositor's output as SHOTS_DIR/NAME.png.
+shoot() {
+  local folder
+  folder=$(mktemp -d -p "$XDG_RUNTIME_DIR")
+  (cd "$folder" && weston-screenshooter >/dev/null)
+  mv "$folder"/*.png "$shots/$1.png"
+  rmdir "$folder"
+}
+
+# Where strongly coloured pixels are in a shot (WxH+X+Y): the balls, as the
+# desktop and the forms are grey, with a little blue.
+coloured_area() {
+  convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% -format '%@' info:
+}
+colours_in() { convert "$1" -crop "$2" +repage -unique-colors -format '%w' info:; }
+
+# The balls of the console, seen on the output: hundreds of colours in an
+# area the console's size, 320x200 logical pixels, in device pixels (a ball
+# may not sit on every edge).
+balls_shown() {
+  shoot run
+  area=$(coloured_area "$shots/run.png")
+  local w h s=$VTR_WAYLAND_SCALE
+  IFS=x+ read -r w h _ <<<"$area"
+  [ "$w" -le $((320 * s)) ] && [ "$w" -ge $((300 * s)) ] &&
+    [ "$h" -le $((200 * s)) ] && [ "$h" -ge $((180 * s)) ] &&
+    [ "$(colours_in "$shots/run.png" "$area")" -gt 200 ]
+}
+
+wait_for "setup window" shown FormVTRSetup
+sleep 0.5
+shoot setup
+click FormVTRSetup "${start_button[@]}"
+wait_for "animation window" shown "Corvane Vistrel Tester"
+wait_for "setup window to hide" gone FormVTRSetup
+area=
+wait_for "balls on the output" balls_shown
+grep -q '^note: video on wayland' "$VTR_LOG" || fail "the console is not on Wayland: $(grep note: "$VTR_LOG")"
+
+# A key in the console ends the run. The animation window took the focus
+# after the console, and the pointer of weston's nested output does not
+# follow xdotool: the compositor's window switcher (Super+Tab) moves the
+# focus, one window on at each press, until the key reaches the console.
+run_ended() { shown FormVTRSetup; }
+key_to_next_window() {
+  DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync \
+    keydown super key Tab keyup super sleep 0.3 key q
+  for _ in $(seq 20); do
+    run_ended && return 0
+    sleep 0.1
+  done
+  return 1
+}
+for _ in $(seq 5); do
+  key_to_next_window && break
+done
+wait_for "setup window" run_ended
+coloured_in() {
+  convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate +channel -threshold 50% \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+no_balls() { shoot after; [ "$(coloured_in "$shots/after.png" "$area")" -lt 20 ]; }
+wait_for "console to close" no_balls
+
+click FormVTRSetup "${exit_button[@]}"
+for _ in $(seq 100); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && fail "the program is still running after Exit"
+trap - EXIT
+status=0
+wait $pid || status=$?
+[ $status = 0 ] || fail "the program ended with status $status"
+echo "program_on_wayland: passed"
