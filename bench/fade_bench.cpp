@@ -1,22 +1,29 @@
-// The fade pass at four frame sizes, on random frames and on frames of the
+// The fade pass at five frame sizes, on random frames and on frames of the
 // running animation (1000 balls, "clear" and "fade" on), in ns per covered
-// pixel: every pass this CPU can run, the plain reference pass and a memcpy
-// of the same frame, all in one run. A table of the ratios follows the
-// usual listing.
+// pixel: every pass this CPU can run on one thread, the fade Tfader does
+// ("bands": in bands on every core for large frames), the bands forced on
+// every core at any size ("all-cores"), the plain reference pass and a
+// memcpy of the same frame, all in one run. Each pass and each memcpy meets
+// its frame fresh from memory, as the frame loop's fade does after the
+// present has pushed it out of the caches. A table of the ratios follows
+// the usual listing.
 //
 //   build/bench/fade_bench [--benchmark_min_time=1] [--benchmark_repetitions=5]
 // With repetitions the table takes the median of each, which a machine
 // shared with other work needs: single runs there vary by 20% and more.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FadeBands.h"
 #include "FadePasses.h"
 #include "FadeReference.h"
 #include "TestFrames.h"
@@ -27,12 +34,27 @@ namespace {
 struct Shape {
   std::int32_t width, height;
 };
-const Shape kShapes[] = {{320, 200}, {640, 480}, {1920, 1080}, {3840, 2160}};
+const Shape kShapes[] = {{320, 200}, {640, 480}, {1280, 720}, {1920, 1080}, {3840, 2160}};
 const char* const kContents[] = {"random", "animation"};
 
 std::int64_t Covered(const Shape& s) { return std::int64_t{s.width} * (s.height - 2); }
 
 void Reference(std::uint32_t* pixels, std::int32_t width, std::int32_t size) { ReferenceFade(pixels, width, size); }
+
+// Writes the cache lines of bytes back to memory and drops them from every
+// cache, so that the next pass over them reads memory.
+void Evict(const void* data, std::size_t bytes) {
+#if defined(__x86_64__)
+  const char* const first = static_cast<const char*>(data);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_ia32_clflush(first + at);
+  __builtin_ia32_mfence();
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+void Evict(GuardedFrame& frame) { Evict(frame.pixels(), frame.view().size_bytes()); }
 
 FadeFunction Fastest() {
   return [](std::uint32_t* p, std::int32_t w, std::int32_t s) { ChosenFadePass().run(p, w, s); };
@@ -60,6 +82,7 @@ class Scene {
     } else {
       std::memcpy(frame_.pixels(), pristine_.data(), pristine_.size() * sizeof(std::uint32_t));
     }
+    Evict(frame_);
   }
 
  private:
@@ -92,6 +115,8 @@ void BenchMemcpy(benchmark::State& state, Shape shape, bool animation) {
   Scene scene(shape, animation);
   std::vector<std::uint32_t> target(static_cast<std::size_t>(scene.frame().size()));
   for (auto _ : state) {
+    Evict(scene.frame());
+    Evict(target.data(), target.size() * sizeof(std::uint32_t));
     const auto start = std::chrono::steady_clock::now();
     std::memcpy(target.data(), scene.frame().pixels(), target.size() * sizeof(std::uint32_t));
     const auto stop = std::chrono::steady_clock::now();
@@ -143,6 +168,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> nsPerPixel_;
 };
 
+// The bands on every core the machine has, whatever the frame's size.
+FadeFunction AllCores() {
+  const int threads = static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+  static FadeWorkers workers(threads - 1);
+  return [threads](std::uint32_t* p, std::int32_t w, std::int32_t s) {
+    workers.Run(ChosenFadePass(), p, w, s, threads);
+  };
+}
+
 void RegisterAll() {
   for (const Shape& shape : kShapes) {
     for (const char* content : kContents) {
@@ -157,6 +191,11 @@ void RegisterAll() {
                                      FadeFunction([run](std::uint32_t* p, std::int32_t w, std::int32_t s) { run(p, w, s); }))
             ->UseManualTime();
       }
+      benchmark::RegisterBenchmark((prefix + "bands").c_str(), BenchFade, shape, animation,
+                                   FadeFunction([](std::uint32_t* p, std::int32_t w, std::int32_t s) { FadeFrame(p, w, s); }))
+          ->UseManualTime();
+      benchmark::RegisterBenchmark((prefix + "all-cores").c_str(), BenchFade, shape, animation, AllCores())
+          ->UseManualTime();
     }
   }
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the optimised, the sanitizer and the clang configurations and runs
-# every test of each. Tests that need a display get a private X server with
-# a window manager (scripts/with-display.sh); the Wayland tests start a
-# private compositor of their own (scripts/with-wayland.sh).
+# every test of each, then the effects' tests (the fade's worker threads)
+# under the thread sanitizer. Tests that need a display get a private X
+# server with a window manager (scripts/with-display.sh); the Wayland tests
+# start a private compositor of their own (scripts/with-wayland.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +27,7 @@ scripts/with-display.sh bash -c '
   ctest --preset asan --parallel '"$jobs"' &&
   ctest --preset clang --parallel '"$jobs"'
 '
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --parallel "$jobs"
+TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan --parallel "$jobs"

@@ -8,12 +8,11 @@
 #include "FadePasses.h"
 #include "FadeReference.h"
 #include "FrameDiff.h"
+#include "FrameKinds.h"
 #include "TestFrames.h"
 #include "Unit_Tfader.h"
 
 namespace {
-
-constexpr std::uint32_t Grey(std::uint32_t level) { return level * 0x010101u; }
 
 Tfader FaderOn(GuardedFrame& frame) {
   Tfader fader;
@@ -159,41 +158,6 @@ TEST(Tfader, NeverWritesTheFirstAndLastRows) {
 }
 
 // ---------------------------------------------------------------- every pass against the reference
-
-enum class Content { kRandom, kAnimation, kFlatRows, kRandomWithFlatRows };
-
-const char* Name(Content content) {
-  switch (content) {
-    case Content::kRandom: return "random";
-    case Content::kAnimation: return "animation";
-    case Content::kFlatRows: return "flat rows";
-    case Content::kRandomWithFlatRows: return "random with flat rows";
-  }
-  return "";
-}
-
-void Fill(GuardedFrame& frame, Content content, std::uint32_t seed) {
-  switch (content) {
-    case Content::kRandom:
-      FillRandom(frame.view(), seed);
-      return;
-    case Content::kAnimation:
-      RunAnimation(frame, 12, seed, [](std::uint32_t* p, std::int32_t w, std::int32_t s) { ReferenceFade(p, w, s); });
-      return;
-    case Content::kFlatRows:
-    case Content::kRandomWithFlatRows:
-      // Rows of grey 3 and 4 under a black first row: above + right + below
-      // is 7 all along, where starts of 0 and 1 stay apart forever, so no
-      // shortcut that guesses a segment's start can be proven here.
-      FillRandom(frame.view(), seed);
-      for (std::int32_t y = 1; y < frame.height(); ++y) {
-        if (content == Content::kRandomWithFlatRows && y % 3 == 0) continue;
-        for (std::int32_t x = 0; x < frame.width(); ++x) frame.at(x, y) = Grey(y % 2 ? 3 : 4);
-      }
-      for (std::int32_t x = 0; x < frame.width(); ++x) frame.at(x, 0) = 0;
-      return;
-  }
-}
 
 TEST(Tfader, EveryPassMatchesTheReferenceBitForBit) {
   const std::int32_t widths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 127, 128, 129,
