@@ -196,6 +196,27 @@ void let_window_manager_place(SDL_Window* window) {
   XFree(hints);
 }
 
+// Ignores the X errors of the requests made on display while it lives, for
+// windows that may be gone. The errors of earlier requests still go to the
+// handler that was in place, and those of these requests to no other.
+class IgnoredXErrors {
+ public:
+  explicit IgnoredXErrors(Display* display) : display_(display) {
+    XSync(display_, False);
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~IgnoredXErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  IgnoredXErrors(const IgnoredXErrors&) = delete;
+  IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
 // One 32-bit value of a window's property (a window or a cardinal); 0 when
 // it has none.
 unsigned long property_value(Display* display, Window window, const char* name, Atom type) {
@@ -222,14 +243,40 @@ bool own_window_active(SDL_Window* window) {
   const Window active =
       property_value(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   if (!active || active == info->info.x11.window) return false;
-  // The active window may be gone by now: its error is no one else's. The
-  // errors of earlier requests still go to the handler that was in place.
-  XSync(display, False);
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  const unsigned long pid = property_value(display, active, "_NET_WM_PID", XA_CARDINAL);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return pid == static_cast<unsigned long>(getpid());
+  // The active window may be gone by now: its error is no one else's.
+  const IgnoredXErrors ignored(display);
+  return property_value(display, active, "_NET_WM_PID", XA_CARDINAL) ==
+         static_cast<unsigned long>(getpid());
+}
+
+// Destroys a console's window. Another X client may have destroyed its X
+// window already (nothing stops one): SDL, hiding a shown window before it
+// destroys it, then waits for an UnmapNotify about it that no longer comes
+// (the one the other client's destroy sent, if any, is gone with an earlier
+// pump), and the close would hang for ever. Handing SDL's connection that event first lets
+// SDL go on; handing it over is all it takes, whatever SDL believes of the
+// window. Should SDL not wait after all, the event stays queued and SDL
+// drops it, as it drops every event of a window it no longer knows. SDL's
+// requests on the window that is gone fail: their errors are expected.
+void destroy_window(WindowPtr& window) {
+  const std::optional<SDL_SysWMinfo> info = window ? window_system(window.get()) : std::nullopt;
+  if (!info || info->subsystem != SDL_SYSWM_X11) {
+    window.reset();
+    return;
+  }
+  Display* display = info->info.x11.display;
+  const Window x_window = info->info.x11.window;
+  const IgnoredXErrors ignored(display);
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, x_window, &attributes)) {
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = display;
+    unmapped.xunmap.event = x_window;
+    unmapped.xunmap.window = x_window;
+    XPutBackEvent(display, &unmapped);
+  }
+  window.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -783,7 +830,7 @@ void Sdl2Backend::close() {
   unlink();
   texture_.reset();
   renderer_.reset();
-  window_.reset();  // a full screen gives the display its desktop mode back
+  destroy_window(window_);  // a full screen gives the display its desktop mode back
   if (guarding_) release_desktop_mode();
   guarding_ = false;
   window_id_ = 0;
