@@ -3,13 +3,17 @@
 // close must come back, and the display must be left as it was.
 #include <SDL.h>
 #include <gtest/gtest.h>
+// After the test framework: the X headers define None and Bool.
+#include <SDL_syswm.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "reported_errors.h"
 #include "vtr.h"
@@ -53,15 +57,27 @@ class Watchdog {
 // window fail, and Xlib's default handler would end the process.
 int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
+// SDL's connection to the X server, which its windows share.
+Display* sdl_display() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    SDL_Window* window = SDL_GetWindowFromID(id);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+      return info.info.x11.display;
+  }
+  return nullptr;
+}
+
 struct GoneCase {
-  const char* options;
   const char* name;
+  std::vector<std::string> options;
 };
 
 const GoneCase kGoneCases[] = {
-    {"windowed primary direct", "a window on the direct path"},
-    {"windowed primary secondary", "a window on the secondary path"},
-    {"fullscreen primary secondary", "a full screen"},
+    {"a window on the direct path", {"windowed primary direct"}},
+    {"a window on the secondary path", {"windowed primary secondary"}},
+    {"a full screen", {"fullscreen output", "fullscreen primary secondary"}},
 };
 
 TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
@@ -79,7 +95,8 @@ TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
     SCOPED_TRACE(c.name);
     const vtr_console console = vtr_console_create();
     ASSERT_NE(console, 0u);
-    ASSERT_EQ(vtr_console_option(console, c.options), 1);
+    for (const std::string& option : c.options)
+      ASSERT_EQ(vtr_console_option(console, option.c_str()), 1) << option;
     ASSERT_EQ(vtr_console_option(console, "default width 160"), 1);
     ASSERT_EQ(vtr_console_option(console, "default height 100"), 1);
     ASSERT_EQ(vtr_console_open_format(console, "gone window test", format, 0), 1);
@@ -99,6 +116,13 @@ TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
         vtr_console_update(console);
         vtr_console_key(console);
       }
+      // Whatever the destroy sent SDL's connection is in and taken by a
+      // pump before the close, as in a program that runs on a while: then
+      // nothing about the window comes any more.
+      Display* sdl = sdl_display();
+      ASSERT_NE(sdl, nullptr);
+      XSync(sdl, False);
+      vtr_console_key(console);
       vtr_console_close(console);
       vtr_console_destroy(console);
     }
