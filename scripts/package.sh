@@ -2,7 +2,8 @@
 # Builds the release configuration with warnings as errors and makes the
 # Debian packages libvtr1, libvtr-dev and vtrsetuptest with CPack, in
 # build/package/packages. With --check (as CI runs it), also builds the unit
-# tests under the same flags, so that warnings in them are errors too, and
+# tests and the benchmarks under the same flags, so that warnings in them are
+# errors too, and
 # checks the packages (lintian with no error, their file lists and control
 # files, and the packaged files at work: tests/packaging/check_packages.sh).
 # Usage: scripts/package.sh [--check]
@@ -20,7 +21,7 @@ export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-  -DVTR_BUILD_TESTS=$check -DVTR_BUILD_BENCH=OFF >/dev/null
+  -DVTR_BUILD_TESTS=$check -DVTR_BUILD_BENCH=$check >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 rm -f "$build"/packages/*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
