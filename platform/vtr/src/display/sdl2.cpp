@@ -632,10 +632,10 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
 // that the user minimised or left for another program is left so.
 // On a full screen that it set a display mode for (even one of the
 // desktop's size), SDL answers the first X error by setting the desktop
-// mode again from inside its error handler, where its requests wait for ever on the connection the error
-// came on. A present to a window that another X client destroyed fails that
-// way, so a present there ignores its X errors: a round trip more a frame,
-// on such full screens only.
+// mode again from inside its error handler, where its requests wait for
+// ever on the connection the error came on. A present to a window that
+// another X client destroyed fails that way, so a present there ignores its
+// X errors: two round trips more a frame, on such full screens only.
 bool Sdl2Backend::present_shown(const Frame& frame, std::string& error) {
   const std::optional<SDL_SysWMinfo> info =
       switched_mode_ ? window_system(window_.get()) : std::nullopt;
