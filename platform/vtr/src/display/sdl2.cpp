@@ -196,6 +196,27 @@ void let_window_manager_place(SDL_Window* window) {
   XFree(hints);
 }
 
+// Ignores the X errors of the requests made on display while it lives, for
+// windows that may be gone. The errors of earlier requests still go to the
+// handler that was in place, and those of these requests to no other.
+class IgnoredXErrors {
+ public:
+  explicit IgnoredXErrors(Display* display) : display_(display) {
+    XSync(display_, False);
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~IgnoredXErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  IgnoredXErrors(const IgnoredXErrors&) = delete;
+  IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+ private:
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+};
+
 // One 32-bit value of a window's property (a window or a cardinal); 0 when
 // it has none.
 unsigned long property_value(Display* display, Window window, const char* name, Atom type) {
@@ -222,15 +243,60 @@ bool own_window_active(SDL_Window* window) {
   const Window active =
       property_value(display, DefaultRootWindow(display), "_NET_ACTIVE_WINDOW", XA_WINDOW);
   if (!active || active == info->info.x11.window) return false;
-  // The active window may be gone by now: its error is no one else's. The
-  // errors of earlier requests still go to the handler that was in place.
-  XSync(display, False);
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  const unsigned long pid = property_value(display, active, "_NET_WM_PID", XA_CARDINAL);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return pid == static_cast<unsigned long>(getpid());
+  // The active window may be gone by now: its error is no one else's.
+  const IgnoredXErrors ignored(display);
+  return property_value(display, active, "_NET_WM_PID", XA_CARDINAL) ==
+         static_cast<unsigned long>(getpid());
 }
+
+// While it lives, a console's window, its renderer and its texture can be
+// destroyed even when another X client destroyed the X window already
+// (nothing stops one). SDL, hiding a shown window before it destroys it,
+// then waits for an UnmapNotify about it that no longer comes (the one the
+// other client's destroy sent, if any, went with an earlier pump), and the
+// close would hang for ever. Handing SDL's connection that event first lets
+// SDL go on, whatever SDL believes of the window; should SDL not wait after
+// all, the event is taken back out once the window is destroyed. SDL's
+// requests on a window that is gone fail: their errors are expected, and
+// ignored even for a window that goes while SDL destroys it.
+class WindowTeardown {
+ public:
+  explicit WindowTeardown(SDL_Window* window) {
+    const std::optional<SDL_SysWMinfo> info = window_system(window);
+    if (!info || info->subsystem != SDL_SYSWM_X11) return;
+    display_ = info->info.x11.display;
+    x_window_ = info->info.x11.window;
+    ignored_.emplace(display_);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display_, x_window_, &attributes)) return;
+    gone_ = true;
+    XEvent unmapped{};
+    unmapped.xunmap.type = UnmapNotify;
+    unmapped.xunmap.display = display_;
+    unmapped.xunmap.event = x_window_;
+    unmapped.xunmap.window = x_window_;
+    XPutBackEvent(display_, &unmapped);
+  }
+  ~WindowTeardown() {
+    if (!gone_) return;
+    XEvent left;
+    while (XCheckIfEvent(display_, &left, unmaps, reinterpret_cast<XPointer>(&x_window_))) {
+    }
+  }
+  WindowTeardown(const WindowTeardown&) = delete;
+  WindowTeardown& operator=(const WindowTeardown&) = delete;
+
+ private:
+  static Bool unmaps(Display*, XEvent* event, XPointer window) {
+    return event->type == UnmapNotify &&
+           event->xunmap.window == *reinterpret_cast<const Window*>(window);
+  }
+
+  Display* display_ = nullptr;
+  Window x_window_ = 0;
+  bool gone_ = false;
+  std::optional<IgnoredXErrors> ignored_;
+};
 
 // ---------------------------------------------------------------------------
 // SDL's video subsystem and event queue, shared by every console
@@ -316,6 +382,7 @@ class Sdl2Backend final : public Backend {
   void show_aside();
   bool present_texture(const Frame& frame, std::string& error);
   bool present_surface(std::string& error);
+  bool present_shown(const Frame& frame, std::string& error);
   void repaint();
   void keep_focus();
   void link();
@@ -347,6 +414,7 @@ class Sdl2Backend final : public Backend {
   std::vector<int32_t> pending_;
   bool exposed_ = false;       // uncovered since its last repaint
   bool guarding_ = false;      // holds the desktop mode's guard
+  bool switched_mode_ = false;  // a full screen that SDL set a display mode for
   // Until then an open console that lacks the keyboard focus takes it back
   // at each present: the program's other windows, shown just after the
   // console, must not keep the keys meant for it.
@@ -458,6 +526,7 @@ bool Sdl2Backend::create_window(Events& events, std::string& error) {
     error = sdl_error("fullscreen output at " + size_text(mode->w, mode->h) + " is refused");
     return false;
   }
+  switched_mode_ = mode.has_value();
   return true;
 }
 
@@ -544,13 +613,12 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     error = "the frame is not the console's size and format";
     return false;
   }
-  keep_focus();
   if (!take_error_.empty()) {
     error = take_error_;
     take_error_.clear();
     return false;
   }
-  if (!(on_surface_ ? present_surface(error) : present_texture(frame, error))) return false;
+  if (!present_shown(frame, error)) return false;
   if (clock_paces_) {
     clock_.wait();
   } else if (request_.vsync && clock_.ran_ahead()) {
@@ -562,6 +630,21 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
 
 // Only the program's own windows lose the focus to the console: a console
 // that the user minimised or left for another program is left so.
+// On a full screen that it set a display mode for (even one of the
+// desktop's size), SDL answers the first X error by setting the desktop
+// mode again from inside its error handler, where its requests wait for
+// ever on the connection the error came on. A present to a window that
+// another X client destroyed fails that way, so a present there ignores its
+// X errors: two round trips more a frame, on such full screens only.
+bool Sdl2Backend::present_shown(const Frame& frame, std::string& error) {
+  const std::optional<SDL_SysWMinfo> info =
+      switched_mode_ ? window_system(window_.get()) : std::nullopt;
+  std::optional<IgnoredXErrors> ignored;
+  if (info && info->subsystem == SDL_SYSWM_X11) ignored.emplace(info->info.x11.display);
+  keep_focus();
+  return on_surface_ ? present_surface(error) : present_texture(frame, error);
+}
+
 void Sdl2Backend::keep_focus() {
   if (keep_focus_until_ == 0) return;
   if (keep_focus_until_ == kFromFirstPresent) keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
@@ -781,11 +864,15 @@ bool Sdl2Backend::minimised() const {
 void Sdl2Backend::close() {
   if (!window_) return;
   unlink();
-  texture_.reset();
-  renderer_.reset();
-  window_.reset();  // a full screen gives the display its desktop mode back
+  {
+    const WindowTeardown teardown(window_.get());
+    texture_.reset();
+    renderer_.reset();
+    window_.reset();  // a full screen gives the display its desktop mode back
+  }
   if (guarding_) release_desktop_mode();
   guarding_ = false;
+  switched_mode_ = false;
   window_id_ = 0;
   surface_ = nullptr;
   aside_.reset();
