@@ -99,13 +99,11 @@ HandleTable<Console, Kind::console>& consoles() {
 }
 
 void show_message_box(const std::string& title, const std::string& text) {
-  for (uint32_t handle : consoles().handles()) {
-    Console* c = consoles().find(handle);
-    if (c->backend().has_display()) {
-      c->backend().message_box(title, text);
-      return;
-    }
-  }
+  consoles().visit([&](Console& c) {
+    if (!c.backend().has_display()) return true;
+    c.backend().message_box(title, text);
+    return false;
+  });
 }
 
 Console* open_console(uint32_t handle, const CallInfo& call) {

@@ -2,7 +2,6 @@
 
 #include <sys/epoll.h>
 
-
 #include "call.h"
 #include "console.h"
 #include "errors.h"
@@ -36,7 +35,7 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API int32_t vtr_event_fd(void) {
+VTR_API int32_t vtr_event_fd(void) try {
   const CallInfo& info = calls::event_fd;
   Call call(info);
   if (event_source() < 0) {
@@ -44,18 +43,23 @@ VTR_API int32_t vtr_event_fd(void) {
     return call.returns(-1);
   }
   return call.returns(event_source());
+} catch (...) {
+  return failed_call(calls::event_fd, int32_t{-1});
 }
 
-VTR_API int32_t vtr_handle_events(void) {
+VTR_API int32_t vtr_handle_events(void) try {
   Call call(calls::handle_events);
   int32_t open = 0;
-  for (uint32_t handle : consoles().handles()) {
-    Console* c = consoles().find(handle);
-    if (!c->is_open()) continue;
-    c->pump();
-    ++open;
-  }
+  consoles().visit([&](Console& c) {
+    if (c.is_open()) {
+      c.pump();
+      ++open;
+    }
+    return true;
+  });
   return call.returns(open);
+} catch (...) {
+  return failed_call(calls::handle_events, int32_t{0});
 }
 
 }  // extern "C"

@@ -72,12 +72,12 @@ class HandleTable {
     return true;
   }
 
-  // Every live handle, in slot order.
-  std::vector<uint32_t> handles() const {
-    std::vector<uint32_t> out;
-    for (uint32_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].object) out.push_back(make(i + 1, slots_[i].generation));
-    return out;
+  // Calls visit(object) on every live object, in slot order, until it
+  // returns false. visit must not add or remove objects.
+  template <class F>
+  void visit(F visit) const {
+    for (const Slot& s : slots_)
+      if (s.object && !visit(*s.object)) return;
   }
 
  private:
