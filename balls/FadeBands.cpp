@@ -110,9 +110,12 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
   for (int band = 1; band < bands; ++band) {
     Scratch& scratch = scratch_[static_cast<std::size_t>(band)];
     if (scratch.width == width) continue;
-    scratch.low = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>((kMaxWarmUpRows + 2) * width));
-    scratch.high = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>((kMaxWarmUpRows + 2) * width));
-    scratch.redo = std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>((kMaxWarmUpRows + 1) * width));
+    const auto rows_of = [width](std::ptrdiff_t count) {
+      return std::make_unique_for_overwrite<std::uint32_t[]>(static_cast<std::size_t>(count * width));
+    };
+    scratch.low = rows_of(kMaxWarmUpRows + 2);
+    scratch.high = rows_of(kMaxWarmUpRows + 2);
+    scratch.redo = rows_of(kMaxWarmUpRows + 1);
     scratch.width = width;
   }
   job_ = {&pass, pixels, width, size, bands, job_.generation + 1};
