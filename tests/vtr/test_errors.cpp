@@ -13,7 +13,7 @@ using testing_support::take_errors;
 class ErrorsTest : public testing_support::ToolkitTest {};
 
 // A handler that records the error values themselves, not their messages.
-void record_value(vtr_error error) { testing_support::handled().push_back(std::to_string(error)); }
+void record_value(vtr_error error) { reported().push_back(std::to_string(error)); }
 
 // Calls of each kind given a handle of another kind, 0, or a stale one.
 struct BadHandleCase {
@@ -170,7 +170,7 @@ TEST_F(ErrorsTest, AHandlerMayDestroyTheObjectOfTheFailingCall) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(vtr_console_open_format(doomed, "t", 0, 0), 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("ConsoleDestroy: console"), std::string::npos);
-  vtr_set_error_handler(testing_support::record_error);
+  vtr_set_error_handler(record_error);
   EXPECT_EQ(vtr_console_width(doomed), 0);
   EXPECT_EQ(take_errors().size(), 1u);
 }

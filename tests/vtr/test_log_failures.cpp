@@ -45,11 +45,11 @@ class LogFailureTest : public testing::Test {
       setenv("VTR_DISPLAY", "memory", 1);
       unsetenv("VTR_LOG");
       for (const auto& [name, value] : environment) setenv(name, value.c_str(), 1);
-      vtr_set_error_handler(testing_support::record_error);
+      vtr_set_error_handler(record_error);
       Lines said;
       body(said);
       std::string out;
-      for (const Lines* lines : {&testing_support::handled(), &said})
+      for (const Lines* lines : {&reported(), &said})
         for (const std::string& line : *lines) out += line + '\n';
       if (write(pipe_ends[1], out.data(), out.size()) != static_cast<ssize_t>(out.size()))
         _exit(3);

@@ -90,7 +90,7 @@ TEST_F(MisuseTest, AThrowingHandlerIsStoppedAndLaterErrorsStillArrive) {
   EXPECT_NE(said.find("FormatBits: the error handler threw an exception"), std::string::npos)
       << said;
 
-  vtr_set_error_handler(testing_support::record_error);
+  vtr_set_error_handler(record_error);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(vtr_surface_width(0), 0);
   const auto errors = take_errors();
   ASSERT_EQ(errors.size(), 1u);  // a per-frame call's message is passed on once

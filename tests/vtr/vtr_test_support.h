@@ -7,21 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "reported_errors.h"
 #include "vtr.h"
 
 namespace vtr::testing_support {
-
-// The messages the handler got since the last take().
-std::vector<std::string>& handled();
-
-void record_error(vtr_error error);
 
 // "0x10000001", as messages print handles.
 std::string hex_of(uint32_t handle);
 
 inline std::vector<std::string> take_errors() {
   std::vector<std::string> out;
-  out.swap(handled());
+  out.swap(reported());
   return out;
 }
 
@@ -30,7 +26,7 @@ class ToolkitTest : public testing::Test {
  protected:
   void SetUp() override {
     vtr_set_error_handler(record_error);
-    handled().clear();
+    reported().clear();
   }
   void TearDown() override {
     for (vtr_console c : consoles_) vtr_console_destroy(c);

@@ -1,7 +1,7 @@
-// The messages libvtr reported through the error handler, for the tests on
-// a real display (the headless tests have their own support, which also
-// pins the memory backend). Install record_error with
-// vtr_set_error_handler and clear reported() before each test.
+// The messages libvtr reported through the error handler, for every test
+// of the toolkit (the headless tests' support installs it for them). Install
+// record_error with vtr_set_error_handler and clear reported() before each
+// test.
 #pragma once
 
 #include <string>
