@@ -5,9 +5,14 @@
 
 namespace forms {
 
-// Whether the key going down is one the window system repeats because it is
-// held, rather than a press of the user's. The window system tells, so each
-// has its own file.
+// From now on tells the repeats of a held key from the user's presses, once
+// the application has connected to the display; a second call does nothing. The window systems
+// tell them apart each in its own way, so each has its own file.
+void WatchKeys();
+
+// Whether the key going down, in the event being handled, is a repeat of a
+// key held down (also one that went down while another program had the
+// keyboard) rather than a press of the user's.
 bool KeyRepeats();
 
 // The modifiers held with the key: of Shift, Ctrl, Alt and Meta.
