@@ -347,6 +347,31 @@ TEST_F(Keys, KeysMoveTheFocusInTabOrderAndTheControlsKeepTheKeysTheyUse) {
   }
 }
 
+TEST_F(Keys, ArrowsMoveTheFocusInTabOrderWhateverThePlaces) {
+  // Two buttons side by side and one below the first, in a panel: FLTK's
+  // own groups would take Down to the control below and Up to the one above.
+  TForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(100, 60, 308, 227);
+  TPanel* panel = new TPanel(form, form);
+  panel->SetBounds(8, 8, 200, 80);
+  std::vector<TButton*> buttons;
+  for (const auto& [left, top] : {std::pair{8, 8}, std::pair{88, 8}, std::pair{8, 40}}) {
+    buttons.push_back(new TButton(form, panel));
+    buttons.back()->SetBounds(left, top, 75, 25);
+  }
+  ShowManaged(*form);
+  desk::Activate(*form);
+  ASSERT_TRUE(desk::PumpUntil([&] { return Fl::focus() == buttons[0]; }));
+  const std::pair<const char*, int> steps[] = {{"Down", 1}, {"Down", 2}, {"Up", 1}, {"Up", 0},
+                                               {"Up", 2}, {"Right", 0}, {"Left", 2}};
+  for (const auto& [key, focused] : steps) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(keyboard.Press(key));
+    EXPECT_EQ(Fl::focus(), buttons[focused]);
+  }
+}
+
 TEST_F(Keys, FocusReturnsToTheControlThatHadItWhenTheFormComesBack) {
   TFormKeys* form = NewForm();
   ASSERT_TRUE(keyboard.Press("Tab Tab Tab Down"));
@@ -520,9 +545,10 @@ TEST_F(Keys, AFocusedListShowsTheFocusOnItsFirstLineWhenNoneIsSelected) {
   EXPECT_FALSE(marked());
   ASSERT_TRUE(keyboard.Press("Tab Tab Tab"));
   EXPECT_TRUE(marked());
-  ASSERT_TRUE(keyboard.Press("End"));
+  // A line selected in view, so that FLTK draws only that line again.
+  ASSERT_TRUE(keyboard.Press("Page_Down"));
+  ASSERT_GT(list.ItemIndex(), 0);
   EXPECT_FALSE(marked()) << "the mark stayed when a line was selected";
-  list.SetItemIndex(0);  // back to the top
   list.SetItemIndex(-1);
   EXPECT_TRUE(marked());
   ASSERT_TRUE(keyboard.Press("Tab"));
