@@ -77,10 +77,10 @@ cmake_install() {  # NAME STAMP SOURCE_DIR [CMAKE_ARGS...]
   local build=$work/$name/build
   timed "$name: configure" cmake -S "$source" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name/configure.log" ||
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/$name/configure.log" 2>&1 ||
     { cat "$work/$name/configure.log" >&2; return 1; }
   timed "$name: build and install" cmake --build "$build" --target install --parallel "$jobs" \
-    >"$work/$name/build.log" || { tail -n 50 "$work/$name/build.log" >&2; return 1; }
+    >"$work/$name/build.log" 2>&1 || { tail -n 50 "$work/$name/build.log" >&2; return 1; }
   mkdir -p "$stamps"
   cp "$build/install_manifest.txt" "$stamps/$name.files"
   echo "$stamp" >"$stamps/$name"
