@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desk.h"
@@ -173,7 +174,6 @@ class Keyboard {
     return desk::PumpUntil([&] { return marks_ > before; });
   }
 
- private:
   static int Handler(int event) {
     if (event != FL_SHORTCUT || Fl::event_key() != FL_F + 12) return 0;
     ++marks_;
