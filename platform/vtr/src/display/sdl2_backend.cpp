@@ -32,7 +32,9 @@ bool start_video_driver(std::string& error) {
       video_note = std::string("video on ") + SDL_GetCurrentVideoDriver() + ": " + driver.reason;
       return true;
     }
-    error = sdl_error("SDL video cannot start");
+    error = sdl_error(driver.name.empty() ? std::string("SDL video cannot start")
+                                          : "SDL video cannot start on " + driver.name + " (" +
+                                                driver.reason + ")");
   }
   return false;
 }

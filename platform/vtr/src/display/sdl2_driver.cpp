@@ -27,11 +27,20 @@ bool libdecor_has_plugin() {
 std::vector<VideoDriver> video_drivers() {
   const std::string asked = env("SDL_VIDEODRIVER");
   if (!asked.empty()) return {{asked, "SDL_VIDEODRIVER asks for it"}};
-  std::vector<VideoDriver> drivers;
-  if (wayland_compositor_live())
-    drivers.push_back({"wayland", "WAYLAND_DISPLAY names a live compositor"});
-  drivers.push_back({"", drivers.empty() ? "no live Wayland compositor" : "Wayland did not start"});
-  return drivers;
+  const WaylandSocket wayland = probe_wayland_socket();
+  switch (wayland.kind) {
+    case WaylandSocket::Kind::compositor:
+      // A desktop session runs Xwayland beside the compositor, and SDL
+      // would take X11.
+      if (!wayland.named) return {{"", "WAYLAND_DISPLAY is not set"}};
+      return {{"wayland", "WAYLAND_DISPLAY names a live compositor"},
+              {"", "Wayland did not start"}};
+    case WaylandSocket::Kind::other:
+      // SDL's own choice would try that socket when X11 is not there.
+      return {{"x11", "no Wayland compositor at " + wayland.what}};
+    case WaylandSocket::Kind::none: break;
+  }
+  return {{"", "no live Wayland compositor"}};
 }
 
 void apply_video_hints(const VideoDriver& driver) {
