@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <utility>
+
 #include "call.h"
 #include "errors.h"
 #include "environment.h"
@@ -69,8 +71,14 @@ bool Console::update(std::string& why) {
   uint64_t seen = presses_;
   while (options_.blocking && open_ && backend_->minimised() && presses_ == seen)
     backend_->pump(*this, 100);
+  if (!loss_.empty()) {
+    why = take_loss();
+    return false;
+  }
   return shown;
 }
+
+std::string Console::take_loss() { return std::exchange(loss_, std::string()); }
 
 int32_t Console::take_key() {
   int32_t key = waiting_key();
@@ -90,6 +98,13 @@ void Console::key_pressed(int32_t code) {
 
 void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
+void Console::window_lost(const std::string& why) {
+  if (loss_.empty()) loss_ = why;
+  // Its descriptor stays open, readable for ever, until SDL lets it go.
+  forget_events(backend_->event_fd());
+  close_requested();
+}
+
 void Console::problem(const std::string& message) { note(message); }
 
 HandleTable<Console, Kind::console>& consoles() {
@@ -98,7 +113,7 @@ HandleTable<Console, Kind::console>& consoles() {
 }
 
 void show_message_box(const std::string& title, const std::string& text) {
-  consoles().visit([&](Console& c) {
+  consoles().visit([&](Console& c, uint32_t) {
     if (!c.backend().has_display()) return true;
     c.backend().message_box(title, text);
     return false;
@@ -126,6 +141,13 @@ bool valid_open_arguments(const CallInfo& call, const char* title, int32_t flags
     return false;
   }
   return true;
+}
+
+// Reports, once, that the console's window was lost, as an error of call:
+// after the call's result is taken, since the handler runs inside.
+void report_loss(const CallInfo& call, uint32_t handle, Console& c) {
+  const std::string loss = c.take_loss();
+  if (!loss.empty()) raise(call, "console " + hex(handle) + ": " + loss);
 }
 
 int32_t open(const CallInfo& call, uint32_t handle, Console& c, const display::OpenRequest& r) {
@@ -254,7 +276,9 @@ VTR_API int32_t vtr_console_key(vtr_console console) try {
   Console* c = open_console(console, calls::console_key);
   if (!c) return call.returns(0);
   c->pump();
-  return call.returns(c->waiting_key());
+  const int32_t key = c->waiting_key();
+  report_loss(calls::console_key, console, *c);
+  return call.returns(key);
 } catch (...) {
   return failed_call(calls::console_key, int32_t{0});
 }
@@ -264,7 +288,9 @@ VTR_API int32_t vtr_console_read(vtr_console console) try {
   Console* c = open_console(console, calls::console_read);
   if (!c) return call.returns(0);
   c->pump();
-  return call.returns(c->take_key());
+  const int32_t key = c->take_key();
+  report_loss(calls::console_read, console, *c);
+  return call.returns(key);
 } catch (...) {
   return failed_call(calls::console_read, int32_t{0});
 }

@@ -42,10 +42,14 @@ class Console final : public display::Events {
   void copy_in(const ConstImage& from, int32_t width, int32_t height);
 
   // Presents the frame buffer and handles events; with blocking on, waits
-  // while the backend is minimised. false: the present failed.
+  // while the backend is minimised. false: the present failed, or the
+  // window was lost (why says so, once).
   bool update(std::string& why);
   // Handles pending events without waiting.
   void pump() { backend_->pump(*this, 0); }
+  // Why the window was lost, once (empty otherwise): the call that handled
+  // the events reports it.
+  std::string take_loss();
   // The waiting key's code, or 0; take removes it.
   int32_t waiting_key() const { return keys_.empty() ? 0 : keys_.front(); }
   int32_t take_key();
@@ -55,6 +59,7 @@ class Console final : public display::Events {
   // display::Events
   void key_pressed(int32_t code) override;
   void close_requested() override;
+  void window_lost(const std::string& why) override;
   void problem(const std::string& message) override;
 
  private:
@@ -69,6 +74,7 @@ class Console final : public display::Events {
   Bytes frame_;
   std::deque<int32_t> keys_;
   uint64_t presses_ = 0;  // every press ever, to see one arrive while waiting
+  std::string loss_;
 };
 
 HandleTable<Console, Kind::console>& consoles();

@@ -23,4 +23,8 @@ std::string event_source_failure();
 // that is closed leaves the source by itself.
 void watch_events(int descriptor);
 
+// Stops watching a descriptor that stays open but will bring no more
+// events (a connection whose other end is gone is readable for ever).
+void forget_events(int descriptor);
+
 }  // namespace vtr

@@ -24,4 +24,10 @@ void watch_events(int descriptor) {
   epoll_ctl(event_source(), EPOLL_CTL_ADD, descriptor, &event);
 }
 
+void forget_events(int descriptor) {
+  if (descriptor < 0 || event_source() < 0) return;
+  // Not watched (ENOENT) is fine.
+  epoll_ctl(event_source(), EPOLL_CTL_DEL, descriptor, nullptr);
+}
+
 }  // namespace vtr

@@ -1,4 +1,8 @@
 // The event calls: the event source's descriptor, and pumping every console.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "call.h"
 #include "console.h"
 #include "errors.h"
@@ -21,15 +25,19 @@ VTR_API int32_t vtr_event_fd(void) try {
 }
 
 VTR_API int32_t vtr_handle_events(void) try {
-  Call call(calls::handle_events);
+  const CallInfo& info = calls::handle_events;
+  Call call(info);
   int32_t open = 0;
-  consoles().visit([&](Console& c) {
-    if (c.is_open()) {
-      c.pump();
-      ++open;
-    }
+  std::vector<std::pair<uint32_t, std::string>> losses;
+  consoles().visit([&](Console& c, uint32_t handle) {
+    if (!c.is_open()) return true;
+    c.pump();
+    ++open;
+    if (std::string loss = c.take_loss(); !loss.empty()) losses.emplace_back(handle, loss);
     return true;
   });
+  // Raised last: the handler runs inside, and may call libvtr.
+  for (const auto& [handle, loss] : losses) raise(info, "console " + hex(handle) + ": " + loss);
   return call.returns(open);
 } catch (...) {
   return failed_call(calls::handle_events, int32_t{0});

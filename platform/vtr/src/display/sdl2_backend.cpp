@@ -11,6 +11,7 @@
 #include "display/sdl2_message_box.h"
 #include "display/sdl2_mode_guard.h"
 #include "display/sdl2_modes.h"
+#include "display/sdl2_wayland_connection.h"
 #include "display/sdl2_window_system.h"
 #include "log.h"
 
@@ -261,7 +262,9 @@ bool Sdl2Backend::start_surface(const RendererChoice& choice, std::string& error
   return settle_surface(error);
 }
 
-int Sdl2Backend::event_fd() const { return event_descriptor(window_.get()); }
+int Sdl2Backend::event_fd() const {
+  return video_on_wayland() ? wayland_descriptor(window_.get()) : event_descriptor(window_.get());
+}
 
 bool Sdl2Backend::minimised() const {
   return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) != 0;
@@ -285,6 +288,8 @@ void Sdl2Backend::close() {
   take_error_.clear();
   pending_.clear();
   exposed_ = false;
+  lost_.clear();
+  loss_told_ = false;
   keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }

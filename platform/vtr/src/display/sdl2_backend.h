@@ -71,6 +71,7 @@ class Sdl2Backend final : public Backend {
   static constexpr Uint64 kFromFirstPresent = ~Uint64{0};
 
   static void route(const SDL_Event& event);
+  static void route_pending();
   static Sdl2Backend* owner_of(Uint32 window_id);
 
   bool create_window(Events& events, std::string& error);
@@ -86,6 +87,7 @@ class Sdl2Backend final : public Backend {
   bool present_surface(std::string& error);
   bool present_shown(const Frame& frame, std::string& error);
   void repaint();
+  void check_connection();
   void keep_focus();
   void link();
   void unlink();
@@ -118,6 +120,10 @@ class Sdl2Backend final : public Backend {
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
   bool exposed_ = false;       // uncovered since its last repaint
+  // Why the window system's connection broke (the compositor went away),
+  // and whether the console has been told, which it is once.
+  std::string lost_;
+  bool loss_told_ = false;
   bool guarding_ = false;      // holds the desktop mode's guard
   bool switched_mode_ = false;  // a full screen that SDL set a display mode for
   // Until then an open console that lacks the keyboard focus takes it back

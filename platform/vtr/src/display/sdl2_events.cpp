@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/sdl2_keys.h"
+#include "display/sdl2_wayland_connection.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -39,13 +40,33 @@ void Sdl2Backend::route(const SDL_Event& event) {
 void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
   SDL_Event event;
   if (wait_ms > 0 && pending_.empty() && SDL_WaitEventTimeout(&event, wait_ms)) route(event);
-  while (SDL_PollEvent(&event)) route(event);
+  route_pending();
   if (exposed_) repaint();
+  // A repaint's present may have read events off the compositor's
+  // connection (a key, a ping) that its descriptor no longer shows: handled
+  // now. A few passes, should they keep coming.
+  for (int pass = 0; wayland_finish_pump(window_.get()) && pass < 3; ++pass) route_pending();
+  check_connection();
   for (const int32_t code : pending_) {
     if (code == VTR_KEY_CLOSE) events.close_requested();
     else events.key_pressed(code);
   }
   pending_.clear();
+  if (!lost_.empty() && !loss_told_) {
+    loss_told_ = true;
+    events.window_lost(lost_);
+  }
+}
+
+void Sdl2Backend::route_pending() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) route(event);
+}
+
+// SDL answers a compositor that went away with one quit event, which is
+// no console's, and then carries on as if nothing had happened.
+void Sdl2Backend::check_connection() {
+  if (lost_.empty()) lost_ = wayland_connection_lost(window_.get());
 }
 
 // Shows the last frame again in an uncovered window, from what the display
@@ -53,7 +74,7 @@ void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
 // them); no pacing. A failure here shows at the next present.
 void Sdl2Backend::repaint() {
   exposed_ = false;
-  if (!take_error_.empty()) return;
+  if (!take_error_.empty() || !lost_.empty()) return;
   std::string ignored;
   if (on_surface_) present_surface(ignored);
   else present_texture({nullptr, request_.width, request_.height, 0, request_.layout}, ignored);
