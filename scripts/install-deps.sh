@@ -10,6 +10,8 @@ packages=(
   libfltk1.3-dev fonts-dejavu-core
   # libvtr's window backend, and its mode guard's XRandR
   libsdl2-dev libx11-dev libxrandr-dev
+  # the Wayland connection's descriptor and state (the copy SDL uses)
+  libwayland-dev
   # the X server's own present, the benchmarks' reference (MIT-SHM)
   libxext-dev
   # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs
@@ -20,8 +22,9 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
   # a display with real modes for the full-screen tests (scripts/with-xorg.sh)
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  # a private Wayland compositor with Xwayland, for the Wayland tests
-  weston xwayland
+  # a private Wayland compositor with Xwayland, for the Wayland tests, and
+  # libdecor's plugin, which Debian installs with SDL (windows' decorations)
+  weston xwayland libdecor-0-plugin-1-cairo
   # the Windows build: the mingw-w64 cross compilers (POSIX thread model),
   # wine to run its tests, and zip for its download
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -236,6 +237,31 @@ TEST_F(WaylandConsole, SynchronizedUpdatesKeepTheirRateShownOrMinimised) {
     ASSERT_NE(window, nullptr);
     SDL_MinimizeWindow(window);
     EXPECT_GE(sixty_updates(), std::chrono::milliseconds(800)) << "minimised";
+    vtr_console_close(console);
+    vtr_surface_destroy(surface);
+    surface = 0;
+  }
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// The decorations' plugin, where libdecor looks for it.
+bool decoration_plugin_installed() {
+  const char* folder = std::getenv("LIBDECOR_PLUGIN_DIR");
+  std::error_code error;
+  for (const auto& file : std::filesystem::directory_iterator(folder ? folder : VTR_LIBDECOR_PLUGIN_DIR, error))
+    if (file.path().extension() == ".so") return true;
+  return false;
+}
+
+// SDL 2.26 crashed here on the second open, when the new window took the
+// focus from the one closed, with libdecor's plugin installed (as Debian
+// installs it with SDL).
+TEST_F(WaylandConsole, ConsolesReopenWithTheDecorationPluginInstalled) {
+  if (!decoration_plugin_installed()) GTEST_SKIP() << "needs libdecor's plugin";
+  for (int open = 0; open < 3; ++open) {
+    SCOPED_TRACE(open);
+    open_pattern();
+    ASSERT_TRUE(pattern_shown(probe.scale()).has_value());
     vtr_console_close(console);
     vtr_surface_destroy(surface);
     surface = 0;
