@@ -291,6 +291,8 @@ void Sdl2Backend::close() {
   lost_.clear();
   loss_told_ = false;
   keep_focus_until_ = 0;
+  raise_asked_at_ = 0;
+  remapped_ = false;
   SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -68,6 +68,8 @@ class Sdl2Backend final : public Backend {
   // present after opening (the program shows its other windows between the
   // open and its first frames).
   static constexpr Uint64 kKeepFocusMs = 1000;
+  // How long a compositor may take to answer an activation request.
+  static constexpr Uint64 kActivationWaitMs = 250;
   static constexpr Uint64 kFromFirstPresent = ~Uint64{0};
 
   static void route(const SDL_Event& event);
@@ -89,6 +91,7 @@ class Sdl2Backend final : public Backend {
   void repaint();
   void check_connection();
   void keep_focus();
+  void take_focus_on_wayland(Uint64 now);
   void link();
   void unlink();
 
@@ -130,6 +133,10 @@ class Sdl2Backend final : public Backend {
   // at each present: the program's other windows, shown just after the
   // console, must not keep the keys meant for it.
   Uint64 keep_focus_until_ = 0;
+  // On Wayland: when the console last asked for the focus, and whether it
+  // has been mapped again for it.
+  Uint64 raise_asked_at_ = 0;
+  bool remapped_ = false;
   Sdl2Backend* next_open_ = nullptr;
 };
 
