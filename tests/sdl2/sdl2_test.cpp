@@ -196,6 +196,37 @@ TEST_F(Sdl2Console, EachDepthShowsItsOwnPixelsOnBothPaths) {
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
+// The program's 32-bit pixels copied into a console of each depth show as
+// they would once converted to the console's format: each channel narrowed
+// to the nearest value of its bits, then widened to the nearest 8-bit one.
+const std::pair<int32_t, std::vector<std::pair<uint32_t, uint32_t>>> kNarrowedCases[] = {
+    {8, {{0xAB123456, 0x002455}, {0x3A3A3A, 0x494955}, {0xFF8000, 0xFF9200}, {0x070707, kBlack}}},
+    {15, {{0xAB123456, 0x103152}, {0x3A3A3A, 0x3A3A3A}, {0xFF8000, 0xFF8400}, {0x070707, 0x080808}}},
+    {16, {{0xAB123456, 0x103552}, {0x3A3A3A, 0x3A393A}, {0xFF8000, 0xFF8200}, {0x070707, 0x080808}}},
+    {24, {{0xAB123456, 0x123456}, {0x3A3A3A, 0x3A3A3A}, {0xFF8000, 0xFF8000}, {0x070707, 0x070707}}},
+};
+
+TEST_F(Sdl2Console, EachDepthShowsXrgbSurfacesAsItsOwnPixelsOnBothPaths) {
+  constexpr int kBar = 8;
+  for (const char* path : {"windowed primary secondary", "windowed primary direct"}) {
+    for (const auto& [bits, pixels] : kNarrowedCases) {
+      SCOPED_TRACE(std::string(path) + ", " + std::to_string(bits) + " bits");
+      options({path});
+      const int width = kBar * static_cast<int>(pixels.size());
+      open(width, 16, bits);
+      surfaces.push_back(vtr_surface_create(width, 16, format(32)));
+      surface = surfaces.back();
+      surface_bytes = 4;
+      draw([&](int32_t x, int32_t) { return pixels[x / kBar].first; });
+      const ScreenRect place = probe.geometry(window);
+      EXPECT_TRUE(shows({place.x, place.y, width, 16},
+                        [&](int x, int) { return pixels[x / kBar].second; }));
+      vtr_console_close(console);
+    }
+  }
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
 // Surfaces smaller than the console, in its format or in another, each
 // replace only their own top-left part of what the console shows.
 TEST_F(Sdl2Console, SmallerCopiesReplaceOnlyTheirPartOnBothPaths) {

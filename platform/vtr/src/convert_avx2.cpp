@@ -31,6 +31,7 @@ struct Avx2 {
   static Reg or_(Reg a, Reg b) { return _mm256_or_si256(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
   static Reg mulhi16(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
+  static Reg mullo16(Reg a, Reg b) { return _mm256_mullo_epi16(a, b); }
   static Reg madd16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm256_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm256_slli_epi32(a, N); }

@@ -17,6 +17,7 @@ struct Sse2 {
   static Reg or_(Reg a, Reg b) { return _mm_or_si128(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
   static Reg mulhi16(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
+  static Reg mullo16(Reg a, Reg b) { return _mm_mullo_epi16(a, b); }
   static Reg madd16(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm_slli_epi32(a, N); }
