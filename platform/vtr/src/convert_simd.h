@@ -32,12 +32,11 @@ using rows::round_trip;
 // Two 16-bit constants, for the low and the high lane of each pixel.
 constexpr uint32_t pair(uint32_t low, uint32_t high) { return high << 16 | low; }
 
-// The round trip's constants of each lane; a lane of 0 bits has only a d.
-template <int LowBits, int HighBits, uint32_t HighD = 0>
+// The round trip's constants of each lane; a lane of 0 bits has all 0.
+template <int LowBits, int HighBits>
 struct Lanes {
   static constexpr rows::RoundTrip low = round_trip(LowBits);
-  static constexpr rows::RoundTrip high =
-      HighBits ? round_trip(HighBits) : rows::RoundTrip{0, 0, 0, HighD};
+  static constexpr rows::RoundTrip high = HighBits ? round_trip(HighBits) : rows::RoundTrip{};
 };
 
 // The lanes of 8 bits to LowBits and HighBits; 0 high bits clear the lane.
@@ -75,25 +74,36 @@ typename V::Reg pixels_332(typename V::Reg p) {
   return V::or_(V::madd16(rb, V::set(pair(1, 1 << 5))), V::template slli32<2>(g));
 }
 
-// Narrowed lanes back to 8 bits, each value in the high byte of its lane;
-// a lane of 0 bits gets HighD there instead.
-template <class V, int LowBits, int HighBits, uint32_t HighD = 0>
+// Narrowed lanes back to 8 bits, each value in the high byte of its lane.
+template <class V, int LowBits, int HighBits>
 typename V::Reg widen(typename V::Reg n) {
-  using L = Lanes<LowBits, HighBits, HighD>;
+  using L = Lanes<LowBits, HighBits>;
   return V::add16(V::mullo16(n, V::set(pair(L::low.b, L::high.b))),
                   V::set(pair(L::low.d, L::high.d)));
 }
 
-// What a display in layout S shows of pixels that went through a console
-// of widths W: blue and red end in the low bytes of their lanes, green and
-// the top byte (alpha 0xFF for a-8-8-8) in the high bytes of theirs.
+// Lanes [blue, red] of p through their widths, back to 8 bits each, in the
+// low byte of its lane: where they lie in x-8-8-8.
+template <class V, rows::Widths W>
+typename V::Reg blue_red_through(typename V::Reg p) {
+  constexpr int r = rows::red_bits(W), b = rows::blue_bits(W);
+  return V::template srli16<8>(widen<V, b, r>(narrow<V, b, r>(blue_red<V>(p))));
+}
+
+// What a display in layout S shows of two registers of pixels, a and b,
+// that went through a console of widths W. The greens of both share one
+// register, a's in the low lanes and b's in the high ones, so that no
+// multiply works on the top bytes.
 template <class V, rows::Widths W, rows::Shown S>
-typename V::Reg pixels_through(typename V::Reg p) {
-  constexpr int r = rows::red_bits(W), g = rows::green_bits(W), b = rows::blue_bits(W);
-  const auto rb = widen<V, b, r>(narrow<V, b, r>(blue_red<V>(p)));
-  const auto gt =
-      widen<V, g, 0, S == rows::argb ? 0xFF00 : 0>(narrow<V, g, 0>(green_top<V>(p)));
-  return V::or_(V::template srli16<8>(rb), V::and_(gt, V::set(0xFF00FF00)));
+void pixels_through(typename V::Reg& a, typename V::Reg& b) {
+  constexpr int g = rows::green_bits(W);
+  const auto shown = widen<V, g, g>(narrow<V, g, g>(V::greens(a, b)));
+  a = V::or_(blue_red_through<V, W>(a), V::and_(shown, V::set(0x0000FF00)));
+  b = V::or_(blue_red_through<V, W>(b), V::byte_3_to_1(shown));
+  if constexpr (S == rows::argb) {
+    a = V::or_(a, V::set(0xFF000000));
+    b = V::or_(b, V::set(0xFF000000));
+  }
 }
 
 template <class V, typename V::Reg (*Pixels)(typename V::Reg), RowConverter Tail>
@@ -142,12 +152,26 @@ void row_32(const void* from, void* to, int32_t width) {
 template <class V>
 typename V::Reg pixels_888(typename V::Reg p) { return V::and_(p, V::set(0x00FFFFFF)); }
 
+template <class V, rows::Widths W, rows::Shown S>
+void row_through(const void* from, void* to, int32_t width) {
+  const uint32_t* s = static_cast<const uint32_t*>(from);
+  uint8_t* d = static_cast<uint8_t*>(to);
+  constexpr int32_t n = V::lanes;
+  int32_t x = 0;
+  for (; x + 2 * n <= width; x += 2 * n) {
+    auto a = V::load(s + x), b = V::load(s + x + n);
+    pixels_through<V, W, S>(a, b);
+    V::store(d + 4 * x, a);
+    V::store(d + 4 * (x + n), b);
+  }
+  rows::kPortable.through[W][S](s + x, d + 4 * x, width - x);
+}
+
 template <class V>
 struct Through {
   template <rows::Widths W, rows::Shown S>
   struct Row {
-    static constexpr RowConverter row =
-        row_32<V, pixels_through<V, W, S>, rows::kPortable.through[W][S]>;
+    static constexpr RowConverter row = row_through<V, W, S>;
   };
 };
 
