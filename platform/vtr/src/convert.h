@@ -2,14 +2,14 @@
 // for any backend that must turn a frame into the layout its display takes.
 //
 // Channel scaling: a channel of n bits with value v becomes the nearest
-// value of the target's m bits,
+// value of the target's m bits, both ways (narrowing and widening),
 //   v' = round(v * (2^m - 1) / (2^n - 1))
-//      = (2 * v * (2^m - 1) + (2^n - 1)) / (2 * (2^n - 1)), in integers;
-// the divisor 2^n - 1 is odd, so there is never a tie. Narrowing and
-// widening both round so (8 bits 0x84 -> 5 bits 0x10; 5 bits 0x10 -> 0x84,
-// 0x1F -> 0xFF). Widening is not bit replication: 5 bits 7 become 58
-// (7 * 255 / 31 = 57.58), where replication gives 57. A round trip through a
-// wider layout gives the value back.
+//      = (2 * v * (2^m - 1) + 2^n - 1) / (2 * (2^n - 1))   in integers;
+// 2^n - 1 is odd, so there is never a tie. So 8 bits 0x84 -> 5 bits 0x10,
+// and 5 bits 0x10 -> 0x84, 0x1F -> 0xFF. Widening is not bit replication:
+// 5 bits 7 become 58 (7 * 255 / 31 = 57.58), where replication
+// (v << 3 | v >> 2) gives 57. A round trip through a wider layout gives the
+// value back.
 // A channel the source lacks (only alpha may be absent) becomes all ones;
 // bits of the target that no channel covers are 0.
 //

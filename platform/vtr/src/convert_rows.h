@@ -98,22 +98,22 @@ struct RowSet {
   RowConverter through[kWidthsCount][kShownCount];
 };
 
-// Fills a RowSet's passes through from one template, Row<W, S>::row.
+// Fills a RowSet's passes through from one template, Row<W, S>::pass.
 template <template <Widths, Shown> class Row>
 constexpr void set_through(RowSet& set) {
-  set.through[w332][xrgb] = Row<w332, xrgb>::row;
-  set.through[w332][argb] = Row<w332, argb>::row;
-  set.through[w555][xrgb] = Row<w555, xrgb>::row;
-  set.through[w555][argb] = Row<w555, argb>::row;
-  set.through[w565][xrgb] = Row<w565, xrgb>::row;
-  set.through[w565][argb] = Row<w565, argb>::row;
-  set.through[w888][xrgb] = Row<w888, xrgb>::row;
-  set.through[w888][argb] = Row<w888, argb>::row;
+  set.through[w332][xrgb] = Row<w332, xrgb>::pass;
+  set.through[w332][argb] = Row<w332, argb>::pass;
+  set.through[w555][xrgb] = Row<w555, xrgb>::pass;
+  set.through[w555][argb] = Row<w555, argb>::pass;
+  set.through[w565][xrgb] = Row<w565, xrgb>::pass;
+  set.through[w565][argb] = Row<w565, argb>::pass;
+  set.through[w888][xrgb] = Row<w888, xrgb>::pass;
+  set.through[w888][argb] = Row<w888, argb>::pass;
 }
 
 template <Widths W, Shown S>
 struct PortableThrough {
-  static constexpr RowConverter row = row<4, pixel_through<W, S>>;
+  static constexpr RowConverter pass = row<4, pixel_through<W, S>>;
 };
 
 // The vector files take their tails from here: these routines are made

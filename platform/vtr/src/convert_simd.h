@@ -171,7 +171,7 @@ template <class V>
 struct Through {
   template <rows::Widths W, rows::Shown S>
   struct Row {
-    static constexpr RowConverter row = row_through<V, W, S>;
+    static constexpr RowConverter pass = row_through<V, W, S>;
   };
 };
 
