@@ -7,13 +7,14 @@
 // For each size and console depth, a console opened with the default
 // options and "unsynchronized update" runs SurfaceCopy + ConsoleUpdate of a
 // 32-bit surface, and beside it XShmReference shows the same frame (memcpy
-// into a MIT-SHM image, XShmPutImage, XSync). Both windows are placed at
-// the top left of the screen, side by side, and the X server is asked
-// where they ended up: the server copies only what shows, so the bench
-// stops with an error (exit status 1) when either window is not wholly on
-// the screen or is partly covered, before and after it measures. The two
-// are timed in turn, several rounds each, and each ratio is of the medians
-// of this one run. The goal for 32- and 16-bit consoles at 640x480 and
+// into a MIT-SHM image, XShmPutImage, XSync). The console's window goes to
+// the top left of the screen and the reference's beside it, and the X
+// server is asked where they ended up: the server copies only what shows,
+// so the bench stops with an error (exit status 1) when either window is
+// not wholly on the screen or is partly covered, before and after it
+// measures. The two are timed in turn, in short rounds so that a burst of
+// load elsewhere falls on both alike, and each ratio is of the medians of
+// this one run. The goal for 32- and 16-bit consoles at 640x480 and
 // 1920x1080: at most 1.3 times the reference (1.0 hoped for); the other
 // rows are figures. The resident memory of the process comes with it:
 // before the first console and while each console is open.
@@ -37,8 +38,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kTitle[] = "present bench";
-constexpr int kRounds = 7;
-constexpr double kSeconds = 0.25;
+constexpr int kRounds = 15;
+constexpr double kSeconds = 0.12;
 constexpr double kGoal = 1.3;
 // Where the console's window goes, and the pixels between its client area
 // and the reference's.
