@@ -7,8 +7,9 @@
 // backend's pixel writer from there into the window's pixels.
 //   build/bench/convert_bench --benchmark_min_time=0.3 --benchmark_repetitions=5
 // (the counter ns_per_pixel is shown with an "s" but counts nanoseconds)
-// Goals: 32 -> 32 within 1.2x of the memcpy; every other fast routine,
-// the passes through included, no slower than the memcpy.
+// Goals: 32 -> 32 within 1.2x of the memcpy; every other fast routine no
+// slower than the memcpy. The passes through are figures against the two
+// passes they replace and the memcpy.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
