@@ -6,24 +6,23 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fonts.h"
+
 namespace forms {
 namespace {
 
-// FLTK picks a face's bold and italic forms by adding FL_BOLD and FL_ITALIC
-// to its number, so each family takes four numbers in that order; the
-// prefix letter is how FLTK's Xft fonts name the style. The families take
-// the place of FLTK's own sans and mono, so that FLTK's dialogs and anything
-// else drawn in its default face match the controls.
+// Each family takes four face numbers, one per style (fonts.h). The
+// platform's families take the place of FLTK's own sans and mono, so that
+// FLTK's dialogs and anything else drawn in its default face match the
+// controls.
 constexpr Fl_Font kSans = FL_HELVETICA;
 constexpr Fl_Font kMono = FL_COURIER;
 
-void RegisterFamily(Fl_Font first, const char* const (&styled_names)[4]) {
-  for (int style = 0; style < 4; ++style) Fl::set_font(first + style, styled_names[style]);
+void RegisterFamily(Fl_Font first, const TFontFamily& family) {
+  for (int style = 0; style < 4; ++style) Fl::set_font(first + style, family.styles[style]);
 }
 
-// The design's fonts and the installed families that stand in for them.
-// Condensed DejaVu Sans comes closest in width to the design's sans font, so
-// the laid-out labels, captions and list lines fit their boxes.
+// The design's fonts and the faces that show them.
 struct FontName {
   std::string_view name;
   Fl_Font face;
@@ -37,10 +36,8 @@ constexpr std::array kFontNames{
 }  // namespace
 
 void SetUpLook() {
-  RegisterFamily(kSans, {" DejaVu Sans Condensed", "BDejaVu Sans Condensed",
-                         "IDejaVu Sans Condensed", "PDejaVu Sans Condensed"});
-  RegisterFamily(kMono, {" DejaVu Sans Mono", "BDejaVu Sans Mono", "IDejaVu Sans Mono",
-                         "PDejaVu Sans Mono"});
+  RegisterFamily(kSans, SansFamily());
+  RegisterFamily(kMono, MonoFamily());
   FL_NORMAL_SIZE = Size(TFont{});
   // FLTK shades its 3D frames from the background colour.
   Fl::background(clBtnFace >> 16, (clBtnFace >> 8) & 0xFF, clBtnFace & 0xFF);
