@@ -1,10 +1,9 @@
-// Windows: every program has the desktop, and FLTK connects to it itself.
-#include <FL/x.H>
-
+// Windows: every program has the desktop, and FLTK sets up what it needs of
+// it with its first window; there is nothing to connect to first.
 #include "display.h"
 
 namespace forms {
 
-void OpenDisplay() { fl_open_display(); }
+void OpenDisplay() {}
 
 }  // namespace forms

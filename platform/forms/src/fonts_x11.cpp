@@ -5,16 +5,8 @@
 
 namespace forms {
 
-const TFontFamily& SansFamily() {
-  static const TFontFamily family{{" DejaVu Sans Condensed", "BDejaVu Sans Condensed",
-                                   "IDejaVu Sans Condensed", "PDejaVu Sans Condensed"}};
-  return family;
-}
+std::string SansFamily() { return "DejaVu Sans Condensed"; }
 
-const TFontFamily& MonoFamily() {
-  static const TFontFamily family{
-      {" DejaVu Sans Mono", "BDejaVu Sans Mono", "IDejaVu Sans Mono", "PDejaVu Sans Mono"}};
-  return family;
-}
+std::string MonoFamily() { return "DejaVu Sans Mono"; }
 
 }  // namespace forms

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "fonts.h"
@@ -11,15 +12,21 @@
 namespace forms {
 namespace {
 
-// Each family takes four face numbers, one per style (fonts.h). The
-// platform's families take the place of FLTK's own sans and mono, so that
-// FLTK's dialogs and anything else drawn in its default face match the
-// controls.
+// The platform's families (fonts.h) take the place of FLTK's own sans and
+// mono, so that FLTK's dialogs and anything else drawn in its default face
+// match the controls.
 constexpr Fl_Font kSans = FL_HELVETICA;
 constexpr Fl_Font kMono = FL_COURIER;
 
-void RegisterFamily(Fl_Font first, const TFontFamily& family) {
-  for (int style = 0; style < 4; ++style) Fl::set_font(first + style, family.styles[style]);
+// FLTK picks a face's bold and italic forms by adding FL_BOLD and FL_ITALIC
+// to its number, and names each by a letter for its style before the
+// family's name. FLTK keeps the names it is given: they live here.
+void RegisterFamily(Fl_Font first, const std::string& family, std::array<std::string, 4>& names) {
+  const char styles[4] = {' ', 'B', 'I', 'P'};  // plain, bold, italic, bold italic
+  for (int style = 0; style < 4; ++style) {
+    names[style] = styles[style] + family;
+    Fl::set_font(first + style, names[style].c_str());
+  }
 }
 
 // The design's fonts and the faces that show them.
@@ -36,8 +43,9 @@ constexpr std::array kFontNames{
 }  // namespace
 
 void SetUpLook() {
-  RegisterFamily(kSans, SansFamily());
-  RegisterFamily(kMono, MonoFamily());
+  static std::array<std::string, 4> sans, mono;
+  RegisterFamily(kSans, SansFamily(), sans);
+  RegisterFamily(kMono, MonoFamily(), mono);
   FL_NORMAL_SIZE = Size(TFont{});
   // FLTK shades its 3D frames from the background colour.
   Fl::background(clBtnFace >> 16, (clBtnFace >> 8) & 0xFF, clBtnFace & 0xFF);

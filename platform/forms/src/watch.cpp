@@ -9,7 +9,7 @@
 namespace forms {
 namespace {
 
-void Readable(int, void* data) {
+void Readable(FL_SOCKET, void* data) {
   // A copy: the handler may end its own watch.
   const std::function<void()> handler = static_cast<TDescriptorWatch*>(data)->onReadable;
   handler();
