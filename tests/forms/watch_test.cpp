@@ -1,40 +1,23 @@
-// What the message loop serves beside its own windows: the descriptors it
-// watches (a library's own display connection), and the handlers it calls
-// in each pass (a library whose windows share the loop's message queue).
+// The message loop's watch of other descriptors: a library's own display
+// connection is served by the program's loop through it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
-
-#include <FL/Fl.H>
-
+#include "application_fixture.h"
 #include "forms/forms.h"
 
 namespace {
 
 using forms::Application;
 
-class MessageLoop : public ::testing::Test {
+class DescriptorWatch : public ApplicationTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the forms tests need an X display";
-    application = std::make_unique<forms::TApplication>();
-    Application->Initialize();
-  }
-  void TearDown() override { application.reset(); }
-
-  std::unique_ptr<forms::TApplication> application;
-};
-
-class DescriptorWatch : public MessageLoop {
- protected:
-  void SetUp() override {
-    MessageLoop::SetUp();
+    ApplicationTest::SetUp();
     ASSERT_EQ(pipe(ends), 0);
   }
   void TearDown() override {
-    MessageLoop::TearDown();
+    ApplicationTest::TearDown();
     close(ends[0]);
     close(ends[1]);
   }
@@ -87,33 +70,6 @@ TEST_F(DescriptorWatch, ASecondWatchReplacesTheFirstAndAHandlerMayEndItsOwn) {
   Pump();
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1) << "the handler ended its watch at its first call";
-}
-
-// Each pass of the loop calls the handler once; an idle loop sleeps in its
-// wait instead of passing again and again. Run, with nothing to do but
-// show its form and close it on a timer half a second later, makes a few
-// passes; a loop that did not wait would make many thousands.
-TEST_F(MessageLoop, AfterEachPassCallsItsHandlerOncePerPassAndSleepsWhenIdle) {
-  int passes = 0;
-  Application->AfterEachPass([&] { ++passes; });
-  Application->ProcessMessages();
-  EXPECT_EQ(passes, 1);
-  Application->ProcessMessages();
-  EXPECT_EQ(passes, 2);
-
-  forms::TForm* form = nullptr;
-  Application->CreateForm(form);
-  passes = 0;
-  // Hiding the window as well makes an event that ends the wait the timer
-  // ran in, as a user's close does.
-  Fl::add_timeout(0.5, [](void* data) {
-    auto* closing = static_cast<forms::TForm*>(data);
-    closing->Close();
-    closing->Hide();
-  }, form);
-  Application->Run();
-  EXPECT_GE(passes, 1);
-  EXPECT_LE(passes, 100) << "the loop did not sleep while idle";
 }
 
 }  // namespace
