@@ -8,6 +8,7 @@
 
 #include "dispatch.h"
 #include "display.h"
+#include "keys.h"
 #include "look.h"
 #include "rtl/program.h"
 
@@ -31,6 +32,7 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   if (initialized_) return;
   OpenDisplay();
+  WatchKeys();
   SetUpLook();
   fl_message_font(Face(TFont{}), Size(TFont{}));
   fl_message_hotspot(0);
