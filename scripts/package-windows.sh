@@ -19,9 +19,9 @@ build=$root/build-windows
 out=$root/build/package
 
 scripts/windows-deps.sh
-cmake --preset windows >/dev/null
-cmake --build --preset windows --parallel "${JOBS:-6}" ||
-  fail "the Windows build failed (above): the zip needs VTRSetupTest.exe, vtr.dll and vtr-mode-guard.exe"
+{ cmake --preset windows >/dev/null && cmake --build --preset windows --parallel "${JOBS:-6}"; } ||
+  fail "the Windows build failed (above); the zip needs from it VTRSetupTest.exe, vtr.dll," \
+    "vtr-mode-guard.exe, libvtr.dll.a and vtr.def"
 
 # Each file the zip holds, where the build leaves it (the first place of
 # those named that has it).
