@@ -19,21 +19,19 @@ using forms::Application;
 using forms::TFont;
 using FormsOnWindows = ApplicationTest;
 
-int CALLBACK Found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool Installed(const std::string& family) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  const std::wstring name = rtl::Widen(family);
-  name.copy(wanted.lfFaceName, LF_FACESIZE - 1);
-  bool found = false;
+// The face Windows draws a family in: the family itself when it is
+// installed, else whatever it finds closest.
+std::string FaceDrawn(const std::string& family) {
   HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &wanted, Found, reinterpret_cast<LPARAM>(&found), 0);
+  HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                           DEFAULT_PITCH, rtl::Widen(family).c_str());
+  HGDIOBJ before = SelectObject(screen, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(screen, LF_FACESIZE, face);
+  SelectObject(screen, before);
+  DeleteObject(font);
   ReleaseDC(nullptr, screen);
-  return found;
+  return rtl::Narrow(face);
 }
 
 // Shows the form and lets it draw.
@@ -60,7 +58,7 @@ TEST_F(FormsOnWindows, DesignFontsShowInInstalledFacesAndTheOptionListFitsItsLin
     label->SetFont(c.font);
     // FLTK's name of a face: a letter for the style, then the family.
     const std::string family = std::string(Fl::get_font(label->labelfont())).substr(1);
-    EXPECT_TRUE(Installed(family)) << family << " is not installed: Windows would draw another face";
+    EXPECT_EQ(FaceDrawn(family), family) << "Windows draws another face than the one chosen";
     fl_font(label->labelfont(), label->labelsize());
     EXPECT_EQ(fl_width("iiii") == fl_width("WWWW"), c.fixed_pitch) << family;
   }
