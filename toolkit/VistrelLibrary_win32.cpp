@@ -7,14 +7,14 @@
 namespace vistrel {
 namespace {
 
-// A bare file name means the file beside the program; the current
-// directory is never searched, for this library or for any the process
-// loads later (a file planted there must not be loaded in its place).
+// A bare file name means the file beside the program, never one in the
+// current directory.
 std::filesystem::path WhereToLoad(const char* file) {
-  SetDllDirectoryW(L"");
   std::filesystem::path path(rtl::Widen(file));
   if (!path.has_parent_path()) return rtl::ModuleFile(nullptr).parent_path() / path;
-  return std::filesystem::absolute(path);
+  std::error_code failed;  // then the load fails and says why
+  const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  return failed ? path : absolute;
 }
 
 }  // namespace
@@ -22,6 +22,9 @@ std::filesystem::path WhereToLoad(const char* file) {
 const char* const kLibraryFile = "vtr.dll";
 
 Library Open(const char* file, std::string& error) {
+  // Nor does any library the process loads later come from the current
+  // directory: a file planted there is not loaded in a system one's place.
+  SetDllDirectoryW(L"");
   const std::filesystem::path path = WhereToLoad(file);
   // The library's own dependencies come from its folder and the system's.
   HMODULE library = LoadLibraryExW(path.c_str(), nullptr,

@@ -20,13 +20,15 @@ constexpr Fl_Font kMono = FL_COURIER;
 
 // FLTK picks a face's bold and italic forms by adding FL_BOLD and FL_ITALIC
 // to its number, and names each by a letter for its style before the
-// family's name. FLTK keeps the names it is given: they live here.
-void RegisterFamily(Fl_Font first, const std::string& family, std::array<std::string, 4>& names) {
-  const char styles[4] = {' ', 'B', 'I', 'P'};  // plain, bold, italic, bold italic
-  for (int style = 0; style < 4; ++style) {
-    names[style] = styles[style] + family;
-    Fl::set_font(first + style, names[style].c_str());
-  }
+// family's name.
+using StyledNames = std::array<std::string, 4>;  // plain, bold, italic, bold italic
+
+StyledNames Styled(const std::string& family) {
+  return {' ' + family, 'B' + family, 'I' + family, 'P' + family};
+}
+
+void RegisterFamily(Fl_Font first, const StyledNames& names) {
+  for (int style = 0; style < 4; ++style) Fl::set_font(first + style, names[style].c_str());
 }
 
 // The design's fonts and the faces that show them.
@@ -43,9 +45,12 @@ constexpr std::array kFontNames{
 }  // namespace
 
 void SetUpLook() {
-  static std::array<std::string, 4> sans, mono;
-  RegisterFamily(kSans, SansFamily(), sans);
-  RegisterFamily(kMono, MonoFamily(), mono);
+  // FLTK keeps the names it is given, and compares the next name it gets
+  // with them: they are made once and live as long as the program.
+  static const StyledNames sans = Styled(SansFamily());
+  static const StyledNames mono = Styled(MonoFamily());
+  RegisterFamily(kSans, sans);
+  RegisterFamily(kMono, mono);
   FL_NORMAL_SIZE = Size(TFont{});
   // FLTK shades its 3D frames from the background colour.
   Fl::background(clBtnFace >> 16, (clBtnFace >> 8) & 0xFF, clBtnFace & 0xFF);
