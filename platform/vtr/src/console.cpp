@@ -139,8 +139,6 @@ void Console::options_changed() {
 }
 
 void Console::key_pressed(int32_t code) {
-  // A closed console keeps no keys: they would end its next run at once.
-  if (!open_) return;
   ++presses_;
   if (!options_.key_buffering) keys_.clear();
   if (keys_.size() < kMaxKeys) keys_.push_back(code);
