@@ -67,6 +67,20 @@ click() {
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 
+# Waits for the message box of this title and presses its OK: "vtr error"
+# for the toolkit's own box, VTRSetupTest for the program's. The toolkit's
+# box comes from a process of its own, which xdotool does not match by
+# name: boxes are found by title in the window tree.
+dismiss_box() {
+  local title=$1 box=
+  find_box() {
+    box=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\": " | awk '{ print $1; exit }')
+    [ -n "$box" ]
+  }
+  wait_for "the box \"$title\"" find_box
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+}
+
 # Exit ends the program, with status 0.
 exit_program() {
   click "$(window FormVTRSetup)" "${exit_button[@]}"

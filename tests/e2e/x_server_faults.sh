@@ -75,19 +75,6 @@ wait_for_exit() {
   pid=
 }
 
-# Waits for the message box of this title and presses its OK. The
-# toolkit's box comes from a process of its own, which xdotool does not
-# match by name: it is found by title in the window tree.
-dismiss_box() {
-  local title=$1 box=
-  find_box() {
-    box=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\": " | awk '{ print $1; exit }')
-    [ -n "$box" ]
-  }
-  wait_for "the box \"$title\"" find_box
-  xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
-}
-
 # --- The window manager goes away, then the user clicks the setup window.
 start_display
 VTR_DISPLAY=memory start_logged_program
