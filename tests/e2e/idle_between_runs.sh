@@ -17,10 +17,6 @@ name=idle_between_runs
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
 
-# The CPU time the program has used, in clock ticks (utime + stime; the
-# fields after the command's name, which ends with ") ").
-cpu_ticks() { sed 's/^.*) //' /proc/$pid/stat | awk '{ print $12 + $13 }'; }
-
 # Waits for the wakes a run's end leaves due (a console left alone is
 # looked at 0.5 s after its last update), then measures 3 s of waiting.
 expect_idle() {

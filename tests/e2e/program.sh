@@ -67,6 +67,10 @@ click() {
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 
+# The CPU time the program has used, in clock ticks (utime + stime; the
+# fields after the command's name, which ends with ") ").
+cpu_ticks() { sed 's/^.*) //' /proc/$pid/stat | awk '{ print $12 + $13 }'; }
+
 # Waits for the message box of this title and presses its OK: "vtr error"
 # for the toolkit's own box, VTRSetupTest for the program's. The toolkit's
 # box comes from a process of its own, which xdotool does not match by
