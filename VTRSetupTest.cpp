@@ -8,7 +8,7 @@
 //
 // The console's window belongs to the toolkit's own display connection; the
 // message loop watches the toolkit's event source too, so that the console
-// is repainted, answers the window manager and records its close box while
+// is repainted, answers the window manager and takes its close box while
 // the program waits between runs.
 #include <cstdio>
 #include <exception>
