@@ -94,10 +94,6 @@ void Console::poll() {
   pump();
 }
 
-void Console::wake_for_events_left() {
-  if (open_ && backend_->events_left()) wake_events_in(0);
-}
-
 std::optional<Console::Clock::time_point> Console::left_alone_at() const {
   if (!updated_) return std::nullopt;
   return last_use_ + std::clamp(kLeftAlonePeriods * update_gap_, kLeftAloneMin, kLeftAloneMax);
@@ -118,10 +114,11 @@ void Console::serve() {
     return;
   }
   if (close_waits) {
-    log::line("note: a console's close box closed it, its program having left it alone");
+    log::line("note: the close box closes a console its program has left alone");
     close();
   } else {
-    log::line("note: a full screen that the user switched away from steps aside");
+    log::line("note: a full screen the user switched away from steps aside (minimised, the "
+              "desktop mode back), its program having left it alone");
     backend_->step_aside();
   }
 }
@@ -156,6 +153,15 @@ void Console::problem(const std::string& message) { note(message); }
 HandleTable<Console, Kind::console>& consoles() {
   static HandleTable<Console, Kind::console> table;
   return table;
+}
+
+void wake_for_events_left() {
+  bool left = false;
+  consoles().visit([&](const Console& c, uint32_t) {
+    left = c.events_left();
+    return !left;
+  });
+  if (left) wake_events_in(0);
 }
 
 void show_message_box(const std::string& title, const std::string& text) {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +65,8 @@ class Console final : public display::Events {
   void serve();
   // A closed console's backend drops what its window system sent.
   void drain() { backend_->drain(); }
-  // Makes the event source readable when the backend has events left that
-  // its descriptor does not show.
-  void wake_for_events_left();
+  // True while open with events left that its descriptor does not show.
+  bool events_left() const { return open_ && backend_->events_left(); }
   // Why the window was lost, once (empty otherwise): the call that handled
   // the events reports it.
   std::string take_loss();
@@ -110,6 +109,11 @@ class Console final : public display::Events {
 };
 
 HandleTable<Console, Kind::console>& consoles();
+
+// Makes the event source readable at once when any console has events left
+// that no descriptor shows: a pump reads events for every console on its
+// connection.
+void wake_for_events_left();
 
 // The open console handle names; nullptr after raising for call.
 Console* open_console(uint32_t handle, const CallInfo& call);

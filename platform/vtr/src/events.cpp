@@ -43,11 +43,8 @@ VTR_API int32_t vtr_handle_events(void) try {
     if (std::string loss = c.take_loss(); !loss.empty()) losses.emplace_back(handle, loss);
     return true;
   });
-  // A console's pump may have taken events for one pumped before it.
-  consoles().visit([](Console& c, uint32_t) {
-    c.wake_for_events_left();
-    return true;
-  });
+  // A console's pump may have taken events for one served before it.
+  wake_for_events_left();
   // Raised last: the handler runs inside, and may call libvtr.
   for (const auto& [handle, loss] : losses) raise(info, "console " + hex(handle) + ": " + loss);
   return call.returns(open);
