@@ -32,14 +32,6 @@ shows_last_frame() {
     [ "$(compare -metric AE "$shots/console-last.png" "$shots/console-uncovered.png" null: 2>&1)" = 0 ]
 }
 
-start_run() {
-  click "$(window FormVTRSetup)" "${start_button[@]}"
-  wait_for "console" shown "Corvane example"
-  wait_for "animation window" shown "Corvane Vistrel Tester"
-  console=$(window "Corvane example")
-  main=$(window "Corvane Vistrel Tester")
-}
-
 start_program
 wait_for "setup window" shown FormVTRSetup
 sleep 0.5

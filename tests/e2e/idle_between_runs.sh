@@ -31,19 +31,16 @@ expect_idle() {
   [ "$bytes" = 0 ] || fail "the log grew by $bytes bytes in 3 s of waiting $after: $(tail -n 3 "$VTR_LOG")"
 }
 
-start_run() {
-  click "$(window FormVTRSetup)" "${start_button[@]}"
-  wait_for "console" shown "Corvane example"
-  wait_for "animation window" shown "Corvane Vistrel Tester"
-  console=$(window "Corvane example")
-  main=$(window "Corvane Vistrel Tester")
+# A run of a few frames.
+run_a_while() {
+  start_run
   sleep 0.5
 }
 
 # The ways a run ends; each leaves the setup window shown.
 nothing() { :; }
 by_key() {
-  start_run
+  run_a_while
   xdotool windowactivate --sync "$console" 2>/dev/null || true
   xdotool key q
   # The key's press ends the run; its release must not reach the setup window.
@@ -51,12 +48,12 @@ by_key() {
   wait_for "the key to end the run" gone "Corvane example"
 }
 by_console_close_box() {
-  start_run
+  run_a_while
   wmctrl -i -c "$console"
   wait_for "the close box to end the run" gone "Corvane example"
 }
 by_animation_close_box() {
-  start_run
+  run_a_while
   wmctrl -i -c "$main"
   wait_for "animation window to hide" gone "Corvane Vistrel Tester"
 }

@@ -67,6 +67,16 @@ click() {
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 
+# Clicks Start and waits for the console and the animation window; leaves
+# their ids in `console` and `main`.
+start_run() {
+  click "$(window FormVTRSetup)" "${start_button[@]}"
+  wait_for "console" shown "Corvane example"
+  wait_for "animation window" shown "Corvane Vistrel Tester"
+  console=$(window "Corvane example")
+  main=$(window "Corvane Vistrel Tester")
+}
+
 # The CPU time the program has used, in clock ticks (utime + stime; the
 # fields after the command's name, which ends with ") ").
 cpu_ticks() { sed 's/^.*) //' /proc/$pid/stat | awk '{ print $12 + $13 }'; }

@@ -42,11 +42,7 @@ top_shown() {
 on_top() { [ "$(top_shown)" = "$1" ]; }
 
 start_full_screen() {
-  click "$(window FormVTRSetup)" "${start_button[@]}"
-  wait_for "console" shown "Corvane example"
-  wait_for "animation window" shown "Corvane Vistrel Tester"
-  console=$(window "Corvane example")
-  main=$(window "Corvane Vistrel Tester")
+  start_run
   wait_for "the full screen in 800x600" in_mode 800x600
   wait_for "the full screen on top" on_top "$console"
 }
