@@ -1,7 +1,8 @@
 // What the sdl2 backend asks of the window system beyond what SDL does:
 // where a new window goes, who has the keyboard focus, errors about
-// windows that may be gone, a window that another program destroyed, and
-// the descriptor the window system's events come on. Each call takes SDL's
+// windows that may be gone, a window that another program destroyed, the
+// descriptor the window system's events come on and the events read off it
+// already. Each call takes SDL's
 // window and, where the window system has no such thing, does nothing or
 // answers as it says.
 #pragma once
