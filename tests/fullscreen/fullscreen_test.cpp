@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "desk.h"
 #include "reported_errors.h"
 #include "vtr.h"
 #include "x11_probe.h"
@@ -203,6 +205,45 @@ TEST_F(FullScreen, ASecondFullScreenKeepsOneGuardAndTheFirstDesktop) {
   EXPECT_EQ(guards().size(), 1u) << "one guard serves both full screens";
   vtr_console_destroy(second);
   EXPECT_EQ(guards().size(), 1u) << "the first full screen is still up";
+}
+
+// Between runs: the program's last frame shown, its other window shown
+// again (it takes the focus), and the console's events handled only through
+// the event source. The full screen steps aside: the desktop mode comes
+// back and the other window is on top, with the console still open; when
+// the user switches back to it, it is a full screen in its mode again,
+// showing its last frame.
+TEST_F(FullScreen, StepsAsideBetweenRunsWhenTheUserSwitchesAwayAndComesBackInItsMode) {
+  X11Probe probe;
+  ASSERT_TRUE(open_fullscreen(800, 600));
+  const Window window = probe.wait_for_window();
+  ASSERT_NE(window, 0u);
+  const vtr_surface surface = vtr_surface_create(800, 600, format);
+  auto* pixels = static_cast<uint32_t*>(vtr_surface_lock(surface));
+  std::fill(pixels, pixels + 800 * 600, 0x3366CCu);
+  vtr_surface_unlock(surface);
+  for (int frame = 0; frame < 10; ++frame) {
+    vtr_surface_copy(surface, console);
+    vtr_console_update(console);
+  }
+  ASSERT_EQ(screen_mode().width, 800);
+
+  Desk desk;
+  desk.show_other_window();
+  EXPECT_TRUE(serving_until([] { return is_desktop(screen_mode()); }, 3s))
+      << "the desktop mode is not back 3 s after the user switched away";
+  EXPECT_TRUE(serving_until([&] { return desk.top_shown() == desk.other(); }, 3s))
+      << "the other window is not on top";
+  EXPECT_FALSE(desk.shown(window)) << "the full screen is still shown";
+  EXPECT_EQ(vtr_console_width(console), 800) << "the console closed";
+
+  probe.restore(window);
+  EXPECT_TRUE(serving_until([&] { return screen_mode().width == 800 && desk.shown(window); }))
+      << "the full screen did not come back in its mode";
+  EXPECT_TRUE(serving_until([&] { return probe.pixel(400, 300) == 0x3366CC; }))
+      << "the full screen lost its last frame";
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  vtr_surface_destroy(surface);
 }
 
 // ---------------------------------------------------------------------------

@@ -257,16 +257,20 @@ VTR_API int32_t vtr_console_close(vtr_console console);
 
 /* 42  Shows the frame last copied into the console and handles the
  *     backend's pending events (key presses, the close box). Returns 1, or
- *     0 and reports an error when the console is not open. */
+ *     0 and reports an error when the console is not open, or (once) when
+ *     it finds that another program destroyed its window. */
 VTR_API int32_t vtr_console_update(vtr_console console);
 
 /* 44  Handles pending events, then returns non-zero when a key press is
  *     waiting to be read (the close box counts as one), 0 otherwise; the
- *     key stays waiting. 0 and an error when the console is not open. */
+ *     key stays waiting. 0 and an error when the console is not open; an
+ *     error too (once) when it finds the window destroyed by another
+ *     program, whose close request is then waiting. */
 VTR_API int32_t vtr_console_key(vtr_console console);
 
 /* 45  Returns the waiting key's code and removes it (see "Keys"); 0 when
- *     none is waiting. 0 and an error when the console is not open. */
+ *     none is waiting. 0 and an error when the console is not open; an
+ *     error too (once) when it finds the window destroyed, as _key. */
 VTR_API int32_t vtr_console_read(vtr_console console);
 
 /* 60  Returns the open console's width, or 0 and reports an error. */
@@ -285,19 +289,48 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * serve the consoles too: it watches the descriptor of vtr_event_fd and
  * calls vtr_handle_events whenever it is readable. A window system that
  * sees events go unhandled takes the program for hung.
+ *
+ * Between runs. A console is in use while its program updates it or polls
+ * its keys; it is left alone once neither has come for four times the gap
+ * between its last two updates, at least 0.5 s and at most 4 s (never
+ * before its first update since it opened: a console being set up is not
+ * left alone). vtr_handle_events, and only it, acts for a console left
+ * alone:
+ * - Its close box closes it, as vtr_console_close; the next open opens it
+ *   again. In use, the close box is a key (VTR_KEY_CLOSE) for the program;
+ *   one still unread once the console is left alone closes it then.
+ * - A full screen that the user switched away from (another window took
+ *   the keyboard focus: the program's own window shown again, say) steps
+ *   aside as full screens do when the user switches away: it is minimised
+ *   and the display gets its desktop mode back. It stays open with its last
+ *   frame, and comes back in its mode when the user switches back to it;
+ *   the next open opens it again. In use (the program's other windows taking
+ *   the focus during a run, see "On the sdl2 backend") it stays on top.
+ * - While such a step waits for the console to be left alone, the event
+ *   source becomes readable when it is due, with no event of the window
+ *   system: a loop that calls vtr_handle_events whenever the source is
+ *   readable needs no timer of its own.
+ * A console whose window another program destroyed reports that once, as
+ * an error of the call that found it (an update, a key poll or
+ * vtr_handle_events), and takes it as a close request (VTR_KEY_CLOSE), so
+ * that its program ends its run; left alone, it is closed.
  * ------------------------------------------------------------------------- */
 
 /* 46  Returns a descriptor that is readable while the windows of libvtr's
- *     consoles have events waiting; libvtr owns it and it stays the same for
- *     the library's life (consoles opened later are watched through it too).
- *     Wait on it for reading only. -1 and an error when it cannot be made. */
+ *     consoles have events waiting, or a step is due (see "Between runs");
+ *     libvtr owns it and it stays the same for the library's life (consoles
+ *     opened later are watched through it too). Wait on it for reading
+ *     only; once handled it stays quiet until something new comes. -1 and
+ *     an error when it cannot be made. */
 VTR_API int32_t vtr_event_fd(void);
 
-/* 47  Handles the pending events of every open console without waiting: an
+/* 47  Handles the pending events of every console without waiting: an
  *     uncovered window is repainted with its last frame, the window system
  *     is answered, key presses and the close box are kept as keys, as in
- *     vtr_console_update. Returns the number of open consoles; never
- *     reports an error. */
+ *     vtr_console_update; what comes for a closed console is dropped; a
+ *     console left alone takes the steps of "Between runs". Returns the
+ *     number of open consoles; reports an error only for a console whose
+ *     window another program destroyed. */
 VTR_API int32_t vtr_handle_events(void);
 
 /* ---------------------------------------------------------------------------
@@ -420,7 +453,8 @@ VTR_API int32_t vtr_handle_events(void);
  *   ..."). A compositor does not change modes: there a full screen is the
  *   whole output, and the placement fills it.
  * - The cursor setting holds for all of the program's consoles at once; a
- *   key held down repeats as presses; the close box leaves the window up.
+ *   key held down repeats as presses; the close box leaves the window up
+ *   while the console is in use (see "Between runs").
  * ------------------------------------------------------------------------- */
 
 /* ---------------------------------------------------------------------------

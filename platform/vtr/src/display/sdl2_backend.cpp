@@ -283,12 +283,14 @@ void Sdl2Backend::close() {
   take_error_.clear();
   pending_.clear();
   exposed_ = false;
+  gone_ = loss_due_ = stepped_aside_ = false;
   keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }
 
 void Sdl2Backend::message_box(const std::string& title, const std::string& text) {
-  show_message_box(title, text, window_.get());
+  // A box cannot stand over a window that is gone.
+  show_message_box(title, text, gone_ ? nullptr : window_.get());
 }
 
 void Sdl2Backend::link() {
