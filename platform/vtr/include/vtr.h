@@ -99,8 +99,10 @@ typedef uint32_t vtr_error;
  * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
- * The log is only ever a regular file, never reached through a symbolic
- * link; it is emptied the first time the process opens it. A log that
+ * The log is only ever a regular file on a file system that keeps files
+ * (not /proc or /sys), with no other name (no hard link), never reached
+ * through a symbolic link; it is emptied the first time the process opens
+ * it. A log that
  * cannot be opened, or a write to it that fails (logging then stops), is
  * an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
