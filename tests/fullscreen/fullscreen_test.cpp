@@ -210,7 +210,7 @@ TEST_F(FullScreen, ASecondFullScreenKeepsOneGuardAndTheFirstDesktop) {
 
 struct Death {
   const char* name;
-  const char* how;  // fullscreen_child's last argument
+  const char* how;  // console_child's last argument
   int signal;       // sent to the child's process group (0: none)
 };
 
@@ -223,9 +223,10 @@ const Death kDeaths[] = {
     {"a crash", "crash", 0},
 };
 
-// Runs fullscreen_child in a process group of its own, as a shell runs a
-// job, and returns once its full screen is up; its pid, or 0.
-pid_t start_child(const char* how) {
+// Runs console_child (OUTPUT WIDTH HEIGHT HOW) in a process group of its
+// own, as a shell runs a job, and returns once its console is up; its pid,
+// or 0. Its standard output stays readable through output when asked for.
+pid_t start_child(const std::vector<std::string>& arguments, int* output = nullptr) {
   int out[2];
   if (pipe(out) != 0) return 0;
   const pid_t pid = fork();
@@ -235,23 +236,50 @@ pid_t start_child(const char* how) {
     close(out[0]);
     close(out[1]);
     signal(SIGINT, SIG_DFL);
-    execl(FULLSCREEN_CHILD, FULLSCREEN_CHILD, "640", "480", how, nullptr);
+    std::vector<char*> argv{const_cast<char*>(CONSOLE_CHILD)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(CONSOLE_CHILD, argv.data());
     _exit(127);
   }
   close(out[1]);
-  char line[8] = {};
-  const ssize_t got = read(out[0], line, sizeof line - 1);
-  close(out[0]);
-  return got > 0 && std::string(line).starts_with("up") ? pid : 0;
+  char line[3] = {};
+  const ssize_t got = read(out[0], line, sizeof line);
+  if (output) *output = out[0];
+  else close(out[0]);
+  return got == 3 && std::string(line, 3) == "up\n" ? pid : 0;
 }
 
-TEST(ProgramEnd, GivesTheDesktopModeBackHoweverTheProgramEnds) {
-  if (!is_desktop(screen_mode())) GTEST_SKIP() << "needs the 1920x1080 dummy display";
-  // Orphaned guards come to this process, which can then see them end.
-  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+std::string rest_of(int output) {
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = read(output, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(output);
+  return text;
+}
+
+// Orphaned guards come to this process, which can then see them end.
+class ProgramEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!is_desktop(screen_mode())) GTEST_SKIP() << "needs the 1920x1080 dummy display";
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  }
+
+  // The desktop mode is back and no guard is left (reaped here as orphans).
+  static void expect_desktop_and_no_guard() {
+    EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "still in another mode";
+    EXPECT_TRUE(eventually([] {
+      while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+      return children().empty();
+    })) << "a guard or a child outlived the program";
+  }
+};
+
+TEST_F(ProgramEnd, GivesTheDesktopModeBackHoweverTheProgramEnds) {
   for (const Death& death : kDeaths) {
     SCOPED_TRACE(death.name);
-    const pid_t child = start_child(death.how);
+    const pid_t child = start_child({"fullscreen", "640", "480", death.how});
     ASSERT_NE(child, 0) << "the child's full screen did not come up";
     if (death.signal) {
       EXPECT_EQ(screen_mode().width, 640);
@@ -259,13 +287,39 @@ TEST(ProgramEnd, GivesTheDesktopModeBackHoweverTheProgramEnds) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "still in another mode";
-    // The guard ends with its job, and is reaped here as an orphan.
-    EXPECT_TRUE(eventually([] {
-      while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-      return children().empty();
-    })) << "the guard outlived the program";
+    expect_desktop_and_no_guard();
   }
+}
+
+// A child that a program forks and that calls exit() (as after a failed
+// exec) used to run libvtr's exit-time teardown on the X connection it
+// shares with the program, whose next round trip then failed ("X
+// connection broken", status 1), even with the console only created.
+TEST_F(ProgramEnd, AForkedChildThatExitsLeavesTheProgramsConsoleWorking) {
+  for (const char* output : {"created", "windowed", "fullscreen"}) {
+    SCOPED_TRACE(output);
+    int said = -1;
+    const pid_t program = start_child({output, "640", "480", "fork-exit"}, &said);
+    ASSERT_NE(program, 0) << "the console did not come up";
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    EXPECT_EQ(rest_of(said), "alive\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    expect_desktop_and_no_guard();
+  }
+}
+
+// A child that lives on used to keep the guard's end of its pipe open, so
+// the guard did not see the program die and left its mode up.
+TEST_F(ProgramEnd, AForkedChildThatLivesOnDoesNotKeepTheGuardWaiting) {
+  const pid_t program = start_child({"fullscreen", "640", "480", "fork-live"});
+  ASSERT_NE(program, 0) << "the full screen did not come up";
+  EXPECT_EQ(screen_mode().width, 640);
+  kill(program, SIGKILL);
+  ASSERT_EQ(waitpid(program, nullptr, 0), program);
+  EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "still in another mode";
+  kill(-program, SIGKILL);  // the child, in the program's group
+  expect_desktop_and_no_guard();
 }
 
 }  // namespace

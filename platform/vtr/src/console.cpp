@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "environment.h"
 #include "event_source.h"
+#include "exit_teardown.h"
 #include "formats.h"
 #include "modes.h"
 #include "vtr.h"
@@ -92,9 +93,22 @@ void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
 void Console::problem(const std::string& message) { note(message); }
 
+namespace {
+
+void destroy_consoles() { consoles().clear(); }
+
+}  // namespace
+
+// The table is never destroyed as a static: at exit the process that made
+// the consoles destroys them (their windows and full screens close, the
+// display gets its desktop mode back), and a forked child that exits
+// leaves them alone.
 HandleTable<Console, Kind::console>& consoles() {
-  static HandleTable<Console, Kind::console> table;
-  return table;
+  static HandleTable<Console, Kind::console>* const table = [] {
+    tear_down_at_exit(destroy_consoles);
+    return new HandleTable<Console, Kind::console>;
+  }();
+  return *table;
 }
 
 void show_message_box(const std::string& title, const std::string& text) {

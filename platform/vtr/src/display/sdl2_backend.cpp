@@ -2,7 +2,6 @@
 // and closes its consoles.
 #include "display/sdl2_backend.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -44,9 +43,6 @@ bool start_video(std::string& error) {
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!start_video_driver(error)) return false;
-    // A program that exits with a full screen up still gets its desktop back.
-    static const bool closes_at_exit = std::atexit(Sdl2Backend::close_open_consoles) == 0;
-    (void)closes_at_exit;
   }
   ++video_users;
   return true;
@@ -93,10 +89,6 @@ Sdl2Backend* Sdl2Backend::open_consoles_ = nullptr;
 Sdl2Backend::~Sdl2Backend() {
   close();
   stop_video();
-}
-
-void Sdl2Backend::close_open_consoles() {
-  while (open_consoles_) open_consoles_->close();
 }
 
 std::vector<Mode> Sdl2Backend::modes() { return offered_modes(display_modes()); }

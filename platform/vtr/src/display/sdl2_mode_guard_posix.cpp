@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -28,7 +29,6 @@ constexpr auto kExitWait = std::chrono::seconds(2);
 struct Guard {
   pid_t pid = 0;
   int socket = -1;  // the program's end; the guard's is its standard input
-  pid_t owner = 0;  // the process that started it (not a forked child)
   int holds = 0;
 };
 Guard guard;
@@ -88,7 +88,17 @@ bool ready(int socket) {
   return polled == 1 && read(socket, &word, 1) == 1 && word == 'r';
 }
 
+// A forked child must not keep the program's end of the guard's socket:
+// while it lives, the guard would not see the program die. It holds
+// nothing of its parent's guard.
+void forget_guard_in_child() {
+  if (guard.socket >= 0) close(guard.socket);
+  guard = {};
+}
+
 bool start(std::string& why) {
+  static const bool forgotten_in_children = pthread_atfork(nullptr, nullptr, forget_guard_in_child) == 0;
+  (void)forgotten_in_children;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     why = std::string("the mode guard's socket cannot be made: ") + std::strerror(errno);
@@ -109,22 +119,20 @@ bool start(std::string& why) {
     reap(pid);
     return false;
   }
-  guard = {pid, ends[0], getpid(), 0};
+  guard = {pid, ends[0], 0};
   return true;
 }
 
 }  // namespace
 
 bool hold_desktop_mode(std::string& why) {
-  // A forked child does not share the program's guard.
-  if (guard.pid && guard.owner != getpid()) guard = {};
   if (!guard.pid && !start(why)) return false;
   ++guard.holds;
   return true;
 }
 
 void release_desktop_mode() {
-  if (!guard.pid || guard.owner != getpid() || --guard.holds > 0) return;
+  if (!guard.pid || --guard.holds > 0) return;
   send(guard.socket, "d", 1, MSG_NOSIGNAL);
   close(guard.socket);
   reap(guard.pid);
