@@ -109,6 +109,8 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   if (!request_.centred && !request_.fullscreen) let_window_manager_place(window_.get());
   SDL_ShowWindow(window_.get());
+  // Showing the full screen set its mode.
+  if (guarding_) desktop_mode_switched();
   // The keys typed next are meant for the console: it goes on top and takes
   // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
