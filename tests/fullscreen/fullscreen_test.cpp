@@ -21,64 +21,13 @@
 
 #include "console_fixture.h"
 #include "reported_errors.h"
+#include "screen_state.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct ScreenMode {
-  int width = 0, height = 0;
-  double hertz = 0;
-};
-
-// The mode of the display's active CRTC, as XRandR tells it.
-ScreenMode screen_mode() {
-  static Display* display = XOpenDisplay(nullptr);
-  ScreenMode mode;
-  if (!display) return mode;
-  XRRScreenResources* resources = XRRGetScreenResources(display, DefaultRootWindow(display));
-  for (int c = 0; c < resources->ncrtc && mode.width == 0; ++c) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-    for (int m = 0; m < resources->nmode && crtc->mode; ++m) {
-      const XRRModeInfo& info = resources->modes[m];
-      if (info.id != crtc->mode) continue;
-      mode = {static_cast<int>(info.width), static_cast<int>(info.height),
-              static_cast<double>(info.dotClock) / (info.hTotal * info.vTotal)};
-    }
-    XRRFreeCrtcInfo(crtc);
-  }
-  XRRFreeScreenResources(resources);
-  return mode;
-}
-
-bool is_desktop(const ScreenMode& mode) { return mode.width == 1920 && mode.height == 1080; }
-
-// The processes this thread started that are still alive (or not reaped).
-std::vector<pid_t> children() {
-  std::ifstream list("/proc/thread-self/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid; list >> pid;) pids.push_back(pid);
-  return pids;
-}
-
-// The command line's first word of a process ("" once it is gone).
-std::string program_of(pid_t pid) {
-  std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
-  std::string first;
-  std::getline(command, first, '\0');
-  return first;
-}
-
-bool is_guard(pid_t pid) { return program_of(pid).ends_with("/vtr-mode-guard"); }
-
-std::vector<pid_t> guards() {
-  std::vector<pid_t> found;
-  for (pid_t pid : children())
-    if (is_guard(pid)) found.push_back(pid);
-  return found;
-}
 
 class FullScreen : public ConsoleFixture {
  protected:
@@ -189,6 +138,24 @@ TEST_F(FullScreen, CloseReopenAndDestroyGiveTheDesktopBack) {
   }
 }
 
+// A clean close (a key ends the run, the program reopens the console
+// windowed or destroys it) used to give the display the desktop mode SDL
+// saw when the program started (1920x1080), not the one the user had set
+// since (here 1280x960), which the guard would have restored.
+TEST_F(FullScreen, ClosingGivesBackTheModeOfWhenItOpenedNotOfWhenTheProgramStarted) {
+  ASSERT_TRUE(set_mode(1280, 960));
+  for (const Ending& ending : kEndings) {
+    SCOPED_TRACE(ending.name);
+    if (!console) console = vtr_console_create();
+    ASSERT_TRUE(open_fullscreen(640, 480));
+    EXPECT_TRUE(is_mode(screen_mode(), 640, 480));
+    ending.end(console, format);
+    EXPECT_TRUE(is_mode(screen_mode(), 1280, 960)) << "the mode is back when the call returns";
+    EXPECT_TRUE(eventually([] { return guards().empty(); }));
+  }
+  EXPECT_TRUE(set_mode(1920, 1080));
+}
+
 TEST_F(FullScreen, ASecondFullScreenKeepsOneGuardAndTheFirstDesktop) {
   ASSERT_TRUE(open_fullscreen(800, 600));
   const std::vector<pid_t> first = guards();
@@ -203,123 +170,6 @@ TEST_F(FullScreen, ASecondFullScreenKeepsOneGuardAndTheFirstDesktop) {
   EXPECT_EQ(guards().size(), 1u) << "one guard serves both full screens";
   vtr_console_destroy(second);
   EXPECT_EQ(guards().size(), 1u) << "the first full screen is still up";
-}
-
-// ---------------------------------------------------------------------------
-// The program ends some other way
-
-struct Death {
-  const char* name;
-  const char* how;  // console_child's last argument
-  int signal;       // sent to the child's process group (0: none)
-};
-
-const Death kDeaths[] = {
-    {"exit() with the console open", "exit", 0},
-    {"Ctrl+C in its terminal", "wait", SIGINT},
-    {"SIGTERM", "wait", SIGTERM},
-    {"its terminal hangs up", "wait", SIGHUP},
-    {"SIGKILL", "wait", SIGKILL},
-    {"a crash", "crash", 0},
-};
-
-// Runs console_child (OUTPUT WIDTH HEIGHT HOW) in a process group of its
-// own, as a shell runs a job, and returns once its console is up; its pid,
-// or 0. Its standard output stays readable through output when asked for.
-pid_t start_child(const std::vector<std::string>& arguments, int* output = nullptr) {
-  int out[2];
-  if (pipe(out) != 0) return 0;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    signal(SIGINT, SIG_DFL);
-    std::vector<char*> argv{const_cast<char*>(CONSOLE_CHILD)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(CONSOLE_CHILD, argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  char line[3] = {};
-  const ssize_t got = read(out[0], line, sizeof line);
-  if (output) *output = out[0];
-  else close(out[0]);
-  return got == 3 && std::string(line, 3) == "up\n" ? pid : 0;
-}
-
-std::string rest_of(int output) {
-  std::string text;
-  char buffer[256];
-  for (ssize_t got; (got = read(output, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-  close(output);
-  return text;
-}
-
-// Orphaned guards come to this process, which can then see them end.
-class ProgramEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!is_desktop(screen_mode())) GTEST_SKIP() << "needs the 1920x1080 dummy display";
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  }
-
-  // The desktop mode is back and no guard is left (reaped here as orphans).
-  static void expect_desktop_and_no_guard() {
-    EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "still in another mode";
-    EXPECT_TRUE(eventually([] {
-      while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-      return children().empty();
-    })) << "a guard or a child outlived the program";
-  }
-};
-
-TEST_F(ProgramEnd, GivesTheDesktopModeBackHoweverTheProgramEnds) {
-  for (const Death& death : kDeaths) {
-    SCOPED_TRACE(death.name);
-    const pid_t child = start_child({"fullscreen", "640", "480", death.how});
-    ASSERT_NE(child, 0) << "the child's full screen did not come up";
-    if (death.signal) {
-      EXPECT_EQ(screen_mode().width, 640);
-      kill(-child, death.signal);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    expect_desktop_and_no_guard();
-  }
-}
-
-// A child that a program forks and that calls exit() (as after a failed
-// exec) used to run libvtr's exit-time teardown on the X connection it
-// shares with the program, whose next round trip then failed ("X
-// connection broken", status 1), even with the console only created.
-TEST_F(ProgramEnd, AForkedChildThatExitsLeavesTheProgramsConsoleWorking) {
-  for (const char* output : {"created", "windowed", "fullscreen"}) {
-    SCOPED_TRACE(output);
-    int said = -1;
-    const pid_t program = start_child({output, "640", "480", "fork-exit"}, &said);
-    ASSERT_NE(program, 0) << "the console did not come up";
-    int status = 0;
-    ASSERT_EQ(waitpid(program, &status, 0), program);
-    EXPECT_EQ(rest_of(said), "alive\n");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    expect_desktop_and_no_guard();
-  }
-}
-
-// A child that lives on used to keep the guard's end of its pipe open, so
-// the guard did not see the program die and left its mode up.
-TEST_F(ProgramEnd, AForkedChildThatLivesOnDoesNotKeepTheGuardWaiting) {
-  const pid_t program = start_child({"fullscreen", "640", "480", "fork-live"});
-  ASSERT_NE(program, 0) << "the full screen did not come up";
-  EXPECT_EQ(screen_mode().width, 640);
-  kill(program, SIGKILL);
-  ASSERT_EQ(waitpid(program, nullptr, 0), program);
-  EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "still in another mode";
-  kill(-program, SIGKILL);  // the child, in the program's group
-  expect_desktop_and_no_guard();
 }
 
 }  // namespace
