@@ -7,10 +7,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +246,144 @@ TEST_F(ProgramEnd, TwoProgramsFullScreensGiveTheDesktopBackInEveryOrder) {
       }
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+// The guard itself
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// A folder of the test's own under /tmp, removed with it.
+struct ScratchFolder {
+  ScratchFolder() : path(fs::temp_directory_path() / ("vtr-guard-test-" + std::to_string(getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~ScratchFolder() { fs::remove_all(path); }
+  fs::path path;
+};
+
+std::vector<pid_t> guards_of(pid_t program) {
+  std::vector<pid_t> found;
+  for (const pid_t pid : children_of(program))
+    if (is_guard(pid)) found.push_back(pid);
+  return found;
+}
+
+// The guard's path came from the name the loader gave the library, which
+// is relative when LD_LIBRARY_PATH is: after a chdir, libvtr ran whatever
+// lay at that path under the new working directory.
+TEST_F(ProgramEnd, TheGuardIsTheOneBesideTheLibraryAfterTheProgramChangesDirectory) {
+  const fs::path library = LIBVTR_DIR;
+  ScratchFolder planted;
+  const fs::path impostor = planted.path / library.filename() / "libvtr" / "vtr-mode-guard";
+  fs::create_directories(impostor.parent_path());
+  std::ofstream(impostor) << "#!/bin/sh\ntouch \"$0.ran\"\n";
+  fs::permissions(impostor, fs::perms::owner_all);
+  // libvtr is loaded as "vtr/libvtr.so.1" from the build's platform folder.
+  ChildProgram program({{"fullscreen", "640", "480", "wait", planted.path.string()},
+                        library.parent_path().string(),
+                        {{"LD_LIBRARY_PATH", library.filename().string()}},
+                        ""});
+  ASSERT_TRUE(program.up());
+  EXPECT_FALSE(fs::exists(impostor.string() + ".ran")) << "the planted guard ran";
+  const std::vector<pid_t> guard = guards_of(program.pid());
+  ASSERT_EQ(guard.size(), 1u);
+  EXPECT_EQ(program_of(guard[0]), (library / "libvtr" / "vtr-mode-guard").string());
+  kill(program.pid(), SIGKILL);
+  program.wait();
+  expect_desktop_and_no_guard();
+}
+
+// A guard that was killed used to leave the full screen unguarded without
+// a word. The program says so once, in the log and on stderr, whether it
+// is showing frames or waiting between runs (its message loop wakes).
+TEST_F(ProgramEnd, AKilledGuardIsToldOnceInTheLogAndOnStderr) {
+  for (const char* how : {"run", "serve"}) {
+    SCOPED_TRACE(how);
+    ScratchFolder folder;
+    const fs::path log = folder.path / "vtr.log", errors = folder.path / "stderr";
+    ChildProgram program({{"fullscreen", "640", "480", how},
+                          "",
+                          {{"VTR_LOG", log.string()}},
+                          errors.string()});
+    ASSERT_TRUE(program.up());
+    const std::vector<pid_t> guard = guards_of(program.pid());
+    ASSERT_EQ(guard.size(), 1u);
+    kill(guard[0], SIGKILL);
+    const std::string told =
+        "the mode guard (process " + std::to_string(guard[0]) + ") has ended: should the " +
+        "program die, the display keeps the full screen's mode";
+    EXPECT_TRUE(eventually([&] { return read_file(errors).find(told) != std::string::npos; }))
+        << read_file(errors);
+    // Frames, or events, go on a while: it is said once.
+    usleep(500 * 1000);
+    EXPECT_EQ(count_of(read_file(errors), "vtr: " + told), 1u) << read_file(errors);
+    EXPECT_EQ(count_of(read_file(log), "note: " + told), 1u);
+    kill(program.pid(), SIGKILL);
+    program.wait();
+    // Unguarded, as it said: the test puts the desktop back itself.
+    EXPECT_TRUE(is_mode(screen_mode(), 640, 480));
+    ASSERT_TRUE(set_mode(1920, 1080));
+    expect_desktop_and_no_guard();
+  }
+}
+
+// When the X server went away, the guard added Xlib's own message to the
+// program's. The guard runs here on an X server of the test's own, which
+// is then killed.
+TEST(ModeGuard, SaysNothingWhenTheXServerGoes) {
+  ScratchFolder folder;
+  int number[2];
+  ASSERT_EQ(pipe2(number, O_CLOEXEC), 0);
+  const pid_t server = fork();
+  if (server == 0) {
+    dup2(number[1], 3);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);  // it tries displays taken
+    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24",
+           nullptr);
+    _exit(127);
+  }
+  close(number[1]);
+  char digits[16] = {};
+  pollfd readable{number[0], POLLIN, 0};
+  ASSERT_EQ(poll(&readable, 1, 20000), 1) << "no X server";
+  ASSERT_GT(read(number[0], digits, sizeof digits - 1), 0);
+  close(number[0]);
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  const fs::path errors = folder.path / "stderr";
+  const pid_t guard = fork();
+  if (guard == 0) {
+    dup2(ends[1], STDIN_FILENO);
+    if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
+    setenv("DISPLAY", (":" + std::string(digits, std::strcspn(digits, "\n"))).c_str(), 1);
+    const std::string path = std::string(LIBVTR_DIR) + "/libvtr/vtr-mode-guard";
+    execl(path.c_str(), path.c_str(), nullptr);
+    _exit(127);
+  }
+  close(ends[1]);
+  char ready = 0;
+  pollfd answer{ends[0], POLLIN, 0};
+  EXPECT_EQ(poll(&answer, 1, 10000), 1);
+  EXPECT_EQ(read(ends[0], &ready, 1), 1);
+  EXPECT_EQ(ready, 'r');
+  kill(server, SIGKILL);
+  waitpid(server, nullptr, 0);
+  int status = 0;
+  EXPECT_EQ(waitpid(guard, &status, 0), guard);
+  close(ends[0]);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(read_file(errors), "");
 }
 
 }  // namespace
