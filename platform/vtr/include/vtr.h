@@ -103,8 +103,10 @@ typedef uint32_t vtr_error;
  * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
- * The log is only ever a regular file, never reached through a symbolic
- * link; it is emptied the first time the process opens it. A log that
+ * The log is only ever a regular file on a file system that keeps files
+ * (not /proc or /sys), with no other name (no hard link), never reached
+ * through a symbolic link; it is emptied the first time the process opens
+ * it. A log that
  * cannot be opened, or a write to it that fails (logging then stops), is
  * an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
@@ -403,19 +405,30 @@ VTR_API int32_t vtr_handle_events(void);
  *   at the refresh rate nearest "frequency", and the placement puts the
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
- *   the display its desktop mode back.
+ *   the display back the desktop mode it had when the full screen opened
+ *   (not the one it had when the program started: the user may have
+ *   changed it since), by the time the call returns.
  * - The mode guard: a program that ends any other way (a signal, SIGKILL,
  *   a crash) gets its desktop mode back too. A full screen that changes the
  *   display's mode first starts a small process, vtr-mode-guard (installed
- *   in "libvtr/" beside the library), which reads the display's
- *   configuration and holds a pipe from the program; if the pipe closes
- *   before the program has given the mode back itself, the guard restores
- *   the configuration through XRandR, then exits. It runs in a process
- *   group of its own (a Ctrl+C meant for the program does not reach it),
- *   serves all of the program's full screens, and exits, changing nothing,
- *   when the last of them closes. No guard runs when the mode does not
- *   change; when none can start, the full screen opens unguarded (a note
- *   in the log and on stderr).
+ *   in "libvtr/" beside the library, found from where the library was
+ *   loaded), which holds a pipe from the program and puts the right mode
+ *   back through XRandR when the program's full screens close or the pipe
+ *   closes, then exits. The guards of several programs agree on one
+ *   desktop (a record on the root window, the configuration current when
+ *   the first of their full screens opened): when the last of them ends,
+ *   in any order and however, the desktop comes back; when one of several
+ *   ends, the display gets the mode of the newest full screen still up.
+ *   A guard runs in a process group of its own (a Ctrl+C meant for the
+ *   program does not reach it), serves all of the program's full screens,
+ *   is not inherited by a forked child, and exits without a word when the
+ *   X server goes. No guard runs when the mode does not change; when none
+ *   can start, the full screen opens unguarded, and when the guard is
+ *   killed the full screen goes on unguarded: each is a note in the log
+ *   and on stderr, once.
+ * - A child the program forks shares its display connection: libvtr's
+ *   exit-time teardown (closing the open consoles) runs only in the process
+ *   that made them, so a child that calls exit() leaves them alone.
  * - Each copy into a console goes once into what the display shows (the
  *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it

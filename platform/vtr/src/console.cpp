@@ -6,6 +6,7 @@
 #include "errors.h"
 #include "environment.h"
 #include "event_source.h"
+#include "exit_teardown.h"
 #include "formats.h"
 #include "log.h"
 #include "modes.h"
@@ -151,9 +152,22 @@ void Console::window_lost(const std::string& why) {
 
 void Console::problem(const std::string& message) { note(message); }
 
+namespace {
+
+void destroy_consoles() { consoles().clear(); }
+
+}  // namespace
+
+// The table is never destroyed as a static: at exit the process that made
+// the consoles destroys them (their windows and full screens close, the
+// display gets its desktop mode back), and a forked child that exits
+// leaves them alone.
 HandleTable<Console, Kind::console>& consoles() {
-  static HandleTable<Console, Kind::console> table;
-  return table;
+  static HandleTable<Console, Kind::console>* const table = [] {
+    tear_down_at_exit(destroy_consoles);
+    return new HandleTable<Console, Kind::console>;
+  }();
+  return *table;
 }
 
 void wake_for_events_left() {

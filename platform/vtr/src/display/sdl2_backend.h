@@ -64,9 +64,6 @@ class Sdl2Backend final : public Backend {
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
 
-  // Closes every open console (at exit).
-  static void close_open_consoles();
-
  private:
   // How long a console keeps taking the keyboard focus back, from its first
   // present after opening (the program shows its other windows between the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/sdl2_keys.h"
+#include "display/sdl2_mode_guard.h"
 #include "display/sdl2_window_system.h"
 #include "vtr.h"
 
@@ -57,6 +58,7 @@ void Sdl2Backend::check_gone() {
 }
 
 void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
+  if (std::string why; mode_guard_lost(why)) events.problem(why);
   SDL_Event event;
   if (wait_ms > 0 && pending_.empty() && SDL_WaitEventTimeout(&event, wait_ms)) route(event);
   route_pending();
