@@ -72,6 +72,12 @@ class HandleTable {
     return true;
   }
 
+  // Destroys every live object, in slot order; their handles go stale.
+  void clear() {
+    for (uint32_t slot = 1; slot <= slots_.size(); ++slot)
+      if (const Slot& s = slots_[slot - 1]; s.object) remove(make(slot, s.generation));
+  }
+
   // Calls visit(object, handle) on every live object, in slot order, until
   // it returns false. visit must not add or remove objects.
   template <class F>

@@ -57,11 +57,12 @@ class Sdl2Backend final : public Backend {
   void pump(Events& events, int32_t wait_ms) override;
   bool minimised() const override;
   int event_fd() const override;
+  bool events_left() const override;
+  void drain() override;
+  bool switched_away() const override;
+  void step_aside() override;
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
-
-  // Closes every open console (at exit).
-  static void close_open_consoles();
 
  private:
   // How long a console keeps taking the keyboard focus back, from its first
@@ -89,6 +90,7 @@ class Sdl2Backend final : public Backend {
   bool present_surface(std::string& error);
   bool present_shown(const Frame& frame, std::string& error);
   void repaint();
+  void check_gone();
   void check_connection();
   void keep_focus();
   void take_focus_on_wayland(Uint64 now);
@@ -123,10 +125,14 @@ class Sdl2Backend final : public Backend {
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
   bool exposed_ = false;       // uncovered since its last repaint
-  // Why the window system's connection broke (the compositor went away),
-  // and whether the console has been told, which it is once.
-  std::string lost_;
-  bool loss_told_ = false;
+  // Another program destroyed the window, or its Wayland compositor went
+  // away: nothing is shown any more, and the next pump tells the console
+  // why (loss_), once.
+  bool gone_ = false;
+  std::string loss_;
+  // A full screen minimised because the user switched away, until it is
+  // restored.
+  bool stepped_aside_ = false;
   bool guarding_ = false;      // holds the desktop mode's guard
   bool switched_mode_ = false;  // a full screen that SDL set a display mode for
   // Until then an open console that lacks the keyboard focus takes it back

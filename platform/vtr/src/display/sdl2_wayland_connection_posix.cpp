@@ -28,15 +28,19 @@ int wayland_descriptor(SDL_Window* window) {
   return display ? wl_display_get_fd(display) : -1;
 }
 
+void wayland_flush(SDL_Window* window) {
+  wl_display* display = connection(window);
+  // A full socket takes the rest at the next flush.
+  if (display && wl_display_get_error(display) == 0) wl_display_flush(display);
+}
+
 // Whoever reads the descriptor reads every queue's events: the GL stack
 // waiting for a frame, or a round trip, leaves the keys and pings it read
 // queued. prepare_read refuses while the default queue holds any; when it
 // accepts, the read it prepares is called off at once.
-bool wayland_finish_pump(SDL_Window* window) {
+bool wayland_events_queued(SDL_Window* window) {
   wl_display* display = connection(window);
   if (!display || wl_display_get_error(display) != 0) return false;
-  // A full socket takes the rest at the next flush.
-  wl_display_flush(display);
   if (wl_display_prepare_read(display) != 0) return true;
   wl_display_cancel_read(display);
   return false;

@@ -4,7 +4,8 @@ namespace vtr::display {
 
 // Windows has no Wayland compositor.
 int wayland_descriptor(SDL_Window*) { return -1; }
-bool wayland_finish_pump(SDL_Window*) { return false; }
+void wayland_flush(SDL_Window*) {}
+bool wayland_events_queued(SDL_Window*) { return false; }
 std::string wayland_connection_lost(SDL_Window*) { return ""; }
 
 }  // namespace vtr::display
