@@ -286,7 +286,6 @@ void Sdl2Backend::close() {
   loss_.clear();
   keep_focus_until_ = 0;
   raise_asked_at_ = 0;
-  remapped_ = false;
   SDL_ShowCursor(SDL_ENABLE);
 }
 

@@ -93,7 +93,7 @@ class Sdl2Backend final : public Backend {
   void check_gone();
   void check_connection();
   void keep_focus();
-  void take_focus_on_wayland(Uint64 now);
+  void keep_focus_on_wayland(Uint64 now, bool focused);
   void link();
   void unlink();
 
@@ -139,10 +139,9 @@ class Sdl2Backend final : public Backend {
   // at each present: the program's other windows, shown just after the
   // console, must not keep the keys meant for it.
   Uint64 keep_focus_until_ = 0;
-  // On Wayland: when the console last asked for the focus, and whether it
-  // has been mapped again for it.
+  // On Wayland: when the console asked for the focus it has not had since
+  // (0: no request waits).
   Uint64 raise_asked_at_ = 0;
-  bool remapped_ = false;
   Sdl2Backend* next_open_ = nullptr;
 };
 

@@ -85,10 +85,10 @@ void Sdl2Backend::keep_focus() {
   if (keep_focus_until_ == 0) return;
   const Uint64 now = SDL_GetTicks64();
   if (keep_focus_until_ == kFromFirstPresent) keep_focus_until_ = now + kKeepFocusMs;
-  if (now > keep_focus_until_) keep_focus_until_ = 0;
-  else if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) return;
-  else if (video_on_wayland()) take_focus_on_wayland(now);
-  else if (own_window_active(window_.get())) SDL_RaiseWindow(window_.get());
+  const bool focused = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  if (video_on_wayland()) keep_focus_on_wayland(now, focused);
+  else if (now > keep_focus_until_) keep_focus_until_ = 0;
+  else if (!focused && own_window_active(window_.get())) SDL_RaiseWindow(window_.get());
 }
 
 // A compositor tells a client nothing of the other windows, and lets it
@@ -97,17 +97,23 @@ void Sdl2Backend::keep_focus() {
 // that offers none gives the focus to each window it maps, and on top (a
 // full screen above the panel): a console still without the focus a while
 // after asking is mapped again, once, at a place the compositor chooses.
-void Sdl2Backend::take_focus_on_wayland(Uint64 now) {
-  if (remapped_) return;
+// A request made in time is seen through, however slow the frames.
+void Sdl2Backend::keep_focus_on_wayland(Uint64 now, bool focused) {
   if (raise_asked_at_ == 0) {
-    SDL_RaiseWindow(window_.get());
-    raise_asked_at_ = now;
+    if (now > keep_focus_until_) {
+      keep_focus_until_ = 0;
+    } else if (!focused) {
+      SDL_RaiseWindow(window_.get());
+      raise_asked_at_ = now;
+    }
+  } else if (focused) {
+    raise_asked_at_ = 0;
   } else if (now - raise_asked_at_ >= kActivationWaitMs) {
     log::line("note: the compositor did not give the console the keyboard focus when asked: "
               "the console's window is mapped again, which gives it");
     SDL_HideWindow(window_.get());
     SDL_ShowWindow(window_.get());
-    remapped_ = true;
+    keep_focus_until_ = 0;
   }
 }
 
