@@ -5,6 +5,7 @@
 //   ready             the console is open and has been updated
 //   key CODE          a key (65536: the close box or a lost window) was read
 //   error: MESSAGE    libvtr reported an error
+//   reopened RESULT   what opening the console again returned (run)
 //   served N          after serving: how many times the event source woke
 //
 // Usage: console_client MODE [OPTION...]   (option texts, sent before the open)
@@ -13,7 +14,8 @@
 //           vtr_event_fd, calls vtr_handle_events when it is readable and
 //           reads the keys then waiting; ends when stdin closes
 //   run     opens and runs (update, key poll) until a key, closes the
-//           console, then serves as above until stdin closes
+//           console, opens it again ("reopened RESULT") and closes it,
+//           then serves as above until stdin closes
 #include <poll.h>
 #include <unistd.h>
 
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
       usleep(10 * 1000);
     }
     tell_keys(console);
+    vtr_console_close(console);
+    // Opening again fails cleanly where the display has gone.
+    say("reopened " + std::to_string(vtr_console_open_format(console, "console client", format, 0)));
     vtr_console_close(console);
     serve(console, false);
   }

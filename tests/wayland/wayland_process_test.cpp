@@ -4,7 +4,8 @@
 // WAYLAND_DISPLAY gives, without a crash or a hang; a console served
 // between runs through the event source (keys, the compositor's pings); a
 // compositor that dies, during a run and between runs: one error, a close
-// request, and an idle process that burns no CPU.
+// request, an open after it that fails cleanly, and an idle process that
+// burns no CPU.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -384,6 +385,13 @@ TEST_F(WaylandProcess, ACompositorThatDiesIsOneErrorAndACloseRequestAndNoCpuBurn
     const std::vector<std::string> errors = errors_in(told);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Wayland compositor"), std::string::npos) << errors[0];
+    if (c.mode == std::string("run")) {
+      // The run closed its console; opening it again fails, as an error.
+      const std::vector<std::string> reopened = client_process.lines_until("reopened ");
+      ASSERT_FALSE(reopened.empty()) << "the reopen did not return";
+      EXPECT_EQ(reopened.back(), "reopened 0");
+      EXPECT_EQ(errors_in(reopened).size(), 1u);
+    }
     // Idle now (the run closed its console; serving, the console is left
     // open): an upper bound that a loaded machine cannot break.
     EXPECT_LT(ticks_over_two_seconds(client_process), 20);
