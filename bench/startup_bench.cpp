@@ -18,8 +18,8 @@
 // 300 ms after creating it, as the program does when the user presses Start
 // later; its time leaves those 300 ms out.
 //
-// Goal: the default console within 1.2 times the direct one, and no peak
-// (the program's or the probe's) above 30 MB.
+// Goal, for each console: within 1.2 times the direct one, and no peak
+// (its own or its children's: the GL probe's where it runs) above 30 MB.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -68,9 +68,9 @@ const Case kCases[] = {
 };
 
 struct Sample {
-  double ms = 0;       // exec to the first frame, less the wait before Start
-  double peak_mb = 0;  // the child's own
-  double probe_mb = 0;  // its children's (the GL probe's), 0 when none ran
+  double ms = 0;           // exec to the first frame, less the wait before Start
+  double peak_mb = 0;      // the console's process's own
+  double children_mb = 0;  // the largest of its children's (the GL probe's, where it ran)
 };
 
 int64_t now_ns() {
@@ -79,7 +79,9 @@ int64_t now_ns() {
   return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-double median(std::vector<double> values) {
+double median_ms(const std::vector<Sample>& samples) {
+  std::vector<double> values;
+  for (const Sample& s : samples) values.push_back(s.ms);
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -199,32 +201,33 @@ int main(int, char** argv) {
 
   double reference = 0;
   for (size_t i = 0; i < std::size(kCases); ++i)
-    if (kCases[i].reference && !samples[i].empty()) {
-      std::vector<double> ms;
-      for (const Sample& s : samples[i]) ms.push_back(s.ms);
-      reference = median(ms);
-    }
+    if (kCases[i].reference && !samples[i].empty()) reference = median_ms(samples[i]);
+  if (reference <= 0) return 1;
   std::printf("exec to the first frame shown, medians of %d, against the direct path\n\n", kRounds);
-  std::printf("%-44s %8s %7s %10s %10s\n", "console", "ms", "ratio", "peak MB", "probe MB");
-  bool met = reference > 0;
+  std::printf("%-42s %7s %6s %8s %12s  %s\n", "console", "ms", "ratio", "peak MB", "children MB",
+              "goal");
+  bool all_met = true;
   for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
     if (samples[i].empty()) continue;
-    std::vector<double> ms, peak, probe;
+    const double ms = median_ms(samples[i]), ratio = ms / reference;
+    double peak = 0, children = 0;
     for (const Sample& s : samples[i]) {
-      ms.push_back(s.ms);
-      peak.push_back(s.peak_mb);
-      probe.push_back(s.probe_mb);
+      peak = std::max(peak, s.peak_mb);
+      children = std::max(children, s.children_mb);
     }
-    const double ratio = median(ms) / reference;
-    std::printf("%-44s %8.1f %7.2f %10.1f %10.1f\n", kCases[i].name, median(ms), ratio,
-                *std::max_element(peak.begin(), peak.end()),
-                *std::max_element(probe.begin(), probe.end()));
-    if (std::strcmp(kCases[i].name, "default") == 0) met = met && ratio <= kGoalRatio;
-    met = met && *std::max_element(peak.begin(), peak.end()) <= kGoalPeakMb &&
-          *std::max_element(probe.begin(), probe.end()) <= kGoalPeakMb;
+    // The goal is the console's: SDL's own window is there for comparison.
+    const bool judged = !c.reference && c.args[0] == "vtr";
+    const bool met = ratio <= kGoalRatio && peak <= kGoalPeakMb && children <= kGoalPeakMb;
+    all_met = all_met && (!judged || met);
+    std::printf("%-42s %7.1f %6.2f %8.1f %12.1f  %s\n", c.name, ms, ratio, peak, children,
+                !judged ? "" : met ? "met" : "not met");
   }
-  std::printf("\npeak: the largest of the samples; probe: the GL probe's (0: it did not run)\n");
-  std::printf("goal (default within %.1f times direct, no peak above %.0f MB): %s\n", kGoalRatio,
-              kGoalPeakMb, met ? "met" : "not met");
+  std::printf(
+      "\npeak: the largest VmHWM of the samples. children: the largest peak of the\n"
+      "console's child processes: the GL probe's where it ran (it loads the GL driver), else\n"
+      "SDL's D-Bus start-up (a child that execs dbus-launch).\n"
+      "goal: within %.1f times the direct path, no peak above %.0f MB: %s\n",
+      kGoalRatio, kGoalPeakMb, all_met ? "met on every row" : "not met on every row");
   return 0;
 }
