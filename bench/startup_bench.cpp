@@ -69,6 +69,8 @@ const Case kCases[] = {
 
 struct Sample {
   double ms = 0;           // exec to the first frame, less the wait before Start
+  double create_ms = 0;    // of which exec to the console created (SDL's video started)
+  double open_ms = 0;      // and the open to the first frame
   double peak_mb = 0;      // the console's process's own
   double children_mb = 0;  // the largest of its children's (the GL probe's, where it ran)
 };
@@ -79,9 +81,9 @@ int64_t now_ns() {
   return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-double median_ms(const std::vector<Sample>& samples) {
+double median(const std::vector<Sample>& samples, double Sample::*field) {
   std::vector<double> values;
-  for (const Sample& s : samples) values.push_back(s.ms);
+  for (const Sample& s : samples) values.push_back(s.*field);
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
 }
@@ -170,8 +172,9 @@ std::optional<Sample> run(const std::string& child, const Case& c) {
   if (status != 0 || std::sscanf(line.c_str(), "created %lld open %lld shown %lld peak %ld children %ld",
                                  &created, &open, &shown, &peak, &children) != 5)
     return std::nullopt;
-  return Sample{static_cast<double>(shown - exec_ns - (open - created)) / 1e6, peak / 1024.0,
-                children / 1024.0};
+  return Sample{static_cast<double>(shown - exec_ns - (open - created)) / 1e6,
+                static_cast<double>(created - exec_ns) / 1e6, static_cast<double>(shown - open) / 1e6,
+                peak / 1024.0, children / 1024.0};
 }
 
 }  // namespace
@@ -201,16 +204,16 @@ int main(int, char** argv) {
 
   double reference = 0;
   for (size_t i = 0; i < std::size(kCases); ++i)
-    if (kCases[i].reference && !samples[i].empty()) reference = median_ms(samples[i]);
+    if (kCases[i].reference && !samples[i].empty()) reference = median(samples[i], &Sample::ms);
   if (reference <= 0) return 1;
   std::printf("exec to the first frame shown, medians of %d, against the direct path\n\n", kRounds);
-  std::printf("%-42s %7s %6s %8s %12s  %s\n", "console", "ms", "ratio", "peak MB", "children MB",
-              "goal");
+  std::printf("%-42s %7s %6s %7s %7s %8s %12s  %s\n", "console", "ms", "ratio", "create", "open",
+              "peak MB", "children MB", "goal");
   bool all_met = true;
   for (size_t i = 0; i < std::size(kCases); ++i) {
     const Case& c = kCases[i];
     if (samples[i].empty()) continue;
-    const double ms = median_ms(samples[i]), ratio = ms / reference;
+    const double ms = median(samples[i], &Sample::ms), ratio = ms / reference;
     double peak = 0, children = 0;
     for (const Sample& s : samples[i]) {
       peak = std::max(peak, s.peak_mb);
@@ -220,11 +223,13 @@ int main(int, char** argv) {
     const bool judged = !c.reference && c.args[0] == "vtr";
     const bool met = ratio <= kGoalRatio && peak <= kGoalPeakMb && children <= kGoalPeakMb;
     all_met = all_met && (!judged || met);
-    std::printf("%-42s %7.1f %6.2f %8.1f %12.1f  %s\n", c.name, ms, ratio, peak, children,
-                !judged ? "" : met ? "met" : "not met");
+    std::printf("%-42s %7.1f %6.2f %7.1f %7.1f %8.1f %12.1f  %s\n", c.name, ms, ratio,
+                median(samples[i], &Sample::create_ms), median(samples[i], &Sample::open_ms), peak,
+                children, !judged ? "" : met ? "met" : "not met");
   }
   std::printf(
-      "\npeak: the largest VmHWM of the samples. children: the largest peak of the\n"
+      "\ncreate: exec to the console created; open: its open to the first frame (medians).\n"
+      "peak: the largest VmHWM of the samples. children: the largest peak of the\n"
       "console's child processes: the GL probe's where it ran (it loads the GL driver), else\n"
       "SDL's D-Bus start-up (a child that execs dbus-launch).\n"
       "goal: within %.1f times the direct path, no peak above %.0f MB: %s\n",
