@@ -5,6 +5,7 @@
 // the question.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -248,6 +249,13 @@ TEST(GlProbeChild, AnsweredItIsReapedAndAnswersAgainWithoutWaiting) {
   const GlProbe again = question->answer();
   EXPECT_EQ(again.found, first.found);
   EXPECT_EQ(again.text, first.text);
+}
+
+TEST(GlProbeChild, OnceItHasAnsweredNoZombieWaitsForTheAnswerToBeTaken) {
+  const std::unique_ptr<GlQuestion> question = vtr::display::ask_gl();
+  for (int i = 0; i < 1000 && !question->answered(); ++i) usleep(10'000);
+  ASSERT_TRUE(question->answered());
+  EXPECT_TRUE(no_child_left());
 }
 
 TEST(GlProbeChild, StartedAtCreationItIsUsedAtOpenOrReapedWhenNoConsoleOpens) {

@@ -38,14 +38,16 @@ struct GpuAccess {
 // /dev and a question or two to the X server: about a millisecond.
 GpuAccess gpu_access();
 
-// The GL probe under way in a child process. Destroying it before it has
-// answered ends the child; either way nothing of it is left behind (no
-// zombie).
+// The GL probe under way in a child process, watched while it runs (on
+// X11 by a thread of its own): the child is reaped as soon as it has
+// answered, and ended when its time is up (a few seconds from its start)
+// or when the question is destroyed first. Nothing of it outlives the
+// question, not even a zombie.
 class GlQuestion {
  public:
   virtual ~GlQuestion() = default;
-  // The answer, waiting for it until the probe's time is up (a few seconds
-  // from its start): unknown, and the child ended, when it did not come.
+  // The answer, waiting for it if it has not come: unknown, with why, when
+  // the child failed or its time ran out.
   virtual GlProbe answer() = 0;
   // True once the answer is in, so that answer() would not wait.
   virtual bool answered() = 0;

@@ -23,11 +23,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 
 namespace vtr::display {
 namespace {
@@ -178,23 +181,6 @@ std::string gl_answer() {
   return renderer ? std::string("gl ") + renderer : "gl";
 }
 
-// Reads fd until its other end closes (true) or the deadline passes
-// (false); what is there already is read even past the deadline.
-bool read_until(int fd, std::string& text, Clock::time_point deadline) {
-  char buffer[256];
-  for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(std::max<int64_t>(left.count(), 0)));
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return false;
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return true;
-    text.append(buffer, static_cast<size_t>(got));
-  }
-}
-
 GlProbe parse(const std::string& answer) {
   if (answer == "none") return {GlProbe::Found::none, ""};
   if (answer == "gl") return {GlProbe::Found::unnamed, ""};
@@ -202,68 +188,112 @@ GlProbe parse(const std::string& answer) {
   return {GlProbe::Found::named, answer.substr(3)};
 }
 
-// gl_answer() from a child process, which is reaped once it has answered,
-// or killed and reaped at the deadline or when the question goes first.
+enum class Read { finished, timed_out, stopped };
+
+// Reads fd until its other end closes, the deadline passes or stop becomes
+// readable.
+Read read_until(int fd, int stop, std::string& text, Clock::time_point deadline) {
+  char buffer[256];
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready[2] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+    const int polled = poll(ready, 2, static_cast<int>(std::max<int64_t>(left.count(), 0)));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return Read::timed_out;
+    if (ready[1].revents != 0) return Read::stopped;
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return Read::finished;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+// gl_answer() from a child process. A thread of its own waits for the
+// child, so that it is reaped as soon as it has answered (no zombie while
+// the program goes on) and killed at the deadline or when the question is
+// destroyed first; it alone ends the child, so no other process can be hit
+// by a pid used again.
 class ChildQuestion final : public GlQuestion {
  public:
   ChildQuestion() { start(); }
-  ~ChildQuestion() override { end(false); }
+
+  ~ChildQuestion() override {
+    if (watcher_.joinable()) {
+      const char stop = 0;
+      while (write(stop_[1], &stop, 1) < 0 && errno == EINTR) {
+      }
+      watcher_.join();
+    }
+    for (const int end : stop_)
+      if (end >= 0) close(end);
+  }
 
   GlProbe answer() override {
-    if (child_ > 0) end(read_until(pipe_, text_, deadline_));
+    std::unique_lock<std::mutex> lock(mutex_);
+    came_.wait(lock, [this] { return done_; });
     return result_;
   }
 
   bool answered() override {
-    if (child_ > 0 && read_until(pipe_, text_, Clock::now())) end(true);
-    return child_ <= 0;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
   }
 
  private:
   void start() {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-      result_.text = std::string("no pipe: ") + std::strerror(errno);
+    if (pipe2(stop_, O_CLOEXEC) != 0 || pipe2(ends, O_CLOEXEC) != 0) {
+      finish({GlProbe::Found::unknown, std::string("no pipe: ") + std::strerror(errno)});
       return;
     }
-    child_ = fork();
-    if (child_ == 0) {
+    const pid_t child = fork();
+    if (child == 0) {
       close(ends[0]);
       const std::string answer = gl_answer();
       const ssize_t written = write(ends[1], answer.data(), answer.size());
       _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
     }
     close(ends[1]);
-    if (child_ < 0) {
+    if (child < 0) {
       close(ends[0]);
-      result_.text = std::string("no child process: ") + std::strerror(errno);
+      finish({GlProbe::Found::unknown, std::string("no child process: ") + std::strerror(errno)});
       return;
     }
-    pipe_ = ends[0];
-    deadline_ = Clock::now() + kProbeTimeout;
+    watcher_ = std::thread(&ChildQuestion::watch, this, child, ends[0],
+                           Clock::now() + kProbeTimeout);
   }
 
-  // Ends the child, which has closed its end of the pipe when it finished,
-  // and takes its answer from what it wrote.
-  void end(bool finished) {
-    if (child_ <= 0) return;
-    close(pipe_);
-    if (!finished) kill(child_, SIGKILL);
+  // On watcher_: the child's answer, or its end.
+  void watch(pid_t child, int pipe, Clock::time_point deadline) {
+    std::string text;
+    const Read read = read_until(pipe, stop_[0], text, deadline);
+    close(pipe);
+    if (read != Read::finished) kill(child, SIGKILL);
     int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    child_ = 0;
-    if (!finished) result_.text = "the GL driver did not answer in time";
-    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text_.empty())
-      result_.text = "the GL driver failed";
-    else result_ = parse(text_);
+    if (read == Read::timed_out) finish({GlProbe::Found::unknown, "the GL driver did not answer in time"});
+    else if (read == Read::stopped) finish({GlProbe::Found::unknown, "the question was withdrawn"});
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+      finish({GlProbe::Found::unknown, "the GL driver failed"});
+    else finish(parse(text));
   }
 
-  pid_t child_ = 0;
-  int pipe_ = -1;
-  Clock::time_point deadline_;
-  std::string text_;
-  GlProbe result_;  // unknown until the child has answered
+  void finish(const GlProbe& result) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      result_ = result;
+      done_ = true;
+    }
+    came_.notify_all();
+  }
+
+  int stop_[2] = {-1, -1};  // written when the question goes first
+  std::mutex mutex_;
+  std::condition_variable came_;
+  bool done_ = false;
+  GlProbe result_;
+  std::thread watcher_;  // last: it starts once the rest is made
 };
 
 }  // namespace
