@@ -7,7 +7,7 @@
 // animation window is created next and stays hidden until Start.
 //
 // The console's window is the toolkit's own, and the message loop serves it
-// too, so that it is repainted, answers the window system and records its
+// too, so that it is repainted, answers the window system and takes its
 // close box while the program waits between runs: where the toolkit has an
 // event source to watch (its own display connection, on X11) the loop
 // watches it; where it has none (Windows, where the console's messages come

@@ -74,10 +74,12 @@ void RendererChooser::settle() {
   question_.reset();
 }
 
+// Never destroyed as a static: a probe under way is ended when the last
+// console goes (the consoles' teardown at exit too), and a forked child
+// that exits must not end its parent's probe, nor join a thread it lacks.
 RendererChooser& renderer_chooser() {
-  static ThisMachine machine;
-  static RendererChooser chooser(machine);
-  return chooser;
+  static RendererChooser* const chooser = new RendererChooser(*new ThisMachine);
+  return *chooser;
 }
 
 bool names_software_gl(const std::string& renderer) {
