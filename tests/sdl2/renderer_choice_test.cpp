@@ -1,25 +1,20 @@
 // How the secondary path draws, from what the machine has: which GL
 // renderer strings count as drawing in software, the choice from a table of
-// machines (given as facts, not read from this one), when the GL probe runs
-// and when its answer is taken, and that its child process never outlives
-// the question.
+// machines (given as facts, not read from this one), and when the GL probe
+// runs and when its answer is taken.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "display/sdl2_renderer_choice.h"
+#include "fake_machine.h"
 
 namespace {
 
+using namespace vtr::display::fakes;
+
 using vtr::display::GlProbe;
-using vtr::display::GlQuestion;
 using vtr::display::GpuAccess;
-using vtr::display::MachineFacts;
 using vtr::display::RendererChoice;
 using vtr::display::RendererChooser;
 
@@ -45,55 +40,6 @@ TEST(RendererChoice, SoftwareRenderersAreKnownByName) {
   for (const RendererCase& c : kRenderers)
     EXPECT_EQ(vtr::display::names_software_gl(c.renderer), c.software) << '"' << c.renderer << '"';
 }
-
-// ---------------------------------------------------------------------------
-// A machine as a table gives it, counting what the chooser asks of it
-
-struct Counts {
-  int gpu_looks = 0;         // gpu_access() calls
-  int probes = 0;            // GL probes started
-  int answers = 0;           // answers taken
-  int ended_unanswered = 0;  // probes ended before their answer was taken
-};
-
-class FakeQuestion final : public GlQuestion {
- public:
-  FakeQuestion(GlProbe answer, bool in, Counts& counts) : answer_(answer), in_(in), counts_(counts) {}
-  ~FakeQuestion() override { counts_.ended_unanswered += taken_ ? 0 : 1; }
-  GlProbe answer() override {
-    taken_ = true;
-    ++counts_.answers;
-    return answer_;
-  }
-  bool answered() override { return in_; }
-
- private:
-  GlProbe answer_;
-  bool in_;
-  Counts& counts_;
-  bool taken_ = false;
-};
-
-class FakeMachine : public MachineFacts {
- public:
-  std::string video = "x11";
-  std::string render;  // SDL_RENDER_DRIVER
-  GpuAccess gpu{true, "/dev/dri/renderD128"};
-  GlProbe gl{GlProbe::Found::named, "llvmpipe (LLVM 15.0.6, 256 bits)"};
-  bool answer_in = false;  // the probe's answer has come before anyone waits for it
-  Counts counts;
-
-  std::string video_driver() override { return video; }
-  std::string render_driver() override { return render; }
-  GpuAccess gpu_access() override {
-    ++counts.gpu_looks;
-    return gpu;
-  }
-  std::unique_ptr<GlQuestion> ask_gl() override {
-    ++counts.probes;
-    return std::make_unique<FakeQuestion>(gl, answer_in, counts);
-  }
-};
 
 const GlProbe kLlvmpipe{GlProbe::Found::named, "llvmpipe (LLVM 15.0.6, 256 bits)"};
 const GpuAccess kNoGpu{false, "nothing"};
@@ -218,69 +164,6 @@ TEST(RendererChoice, RenderDriverSetAtCreationButNotAtOpenAsksAtOpen) {
   machine.render.clear();
   EXPECT_TRUE(chooser.choose().software);
   EXPECT_EQ(machine.counts.probes, 1);
-}
-
-// ---------------------------------------------------------------------------
-// The real probe's child process
-
-// True when this process has no child, running or a zombie.
-bool no_child_left() {
-  errno = 0;
-  return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
-}
-
-// This machine's GL probe, the rest from a table: a GPU to reach, X11.
-class ProbingMachine final : public FakeMachine {
- public:
-  std::unique_ptr<GlQuestion> ask_gl() override { return vtr::display::ask_gl(); }
-};
-
-TEST(GlProbeChild, EndedBeforeItAnswersLeavesNoChild) {
-  ASSERT_TRUE(no_child_left());
-  vtr::display::ask_gl().reset();
-  EXPECT_TRUE(no_child_left());
-}
-
-TEST(GlProbeChild, AnsweredItIsReapedAndAnswersAgainWithoutWaiting) {
-  const std::unique_ptr<GlQuestion> question = vtr::display::ask_gl();
-  const GlProbe first = question->answer();
-  EXPECT_TRUE(no_child_left());
-  EXPECT_TRUE(question->answered());
-  const GlProbe again = question->answer();
-  EXPECT_EQ(again.found, first.found);
-  EXPECT_EQ(again.text, first.text);
-}
-
-TEST(GlProbeChild, OnceItHasAnsweredNoZombieWaitsForTheAnswerToBeTaken) {
-  const std::unique_ptr<GlQuestion> question = vtr::display::ask_gl();
-  for (int i = 0; i < 1000 && !question->answered(); ++i) usleep(10'000);
-  ASSERT_TRUE(question->answered());
-  EXPECT_TRUE(no_child_left());
-}
-
-TEST(GlProbeChild, StartedAtCreationItIsUsedAtOpenOrReapedWhenNoConsoleOpens) {
-  ProbingMachine machine;
-  {
-    RendererChooser chooser(machine);
-    chooser.prepare();
-    // The answer came from the probe (whatever this machine's OpenGL is).
-    EXPECT_EQ(chooser.choose().reason.rfind("OpenGL here", 0), 0u);
-    EXPECT_TRUE(no_child_left());
-  }
-  RendererChooser destroyed_before_open(machine);
-  destroyed_before_open.prepare();
-  destroyed_before_open.settle();
-  EXPECT_TRUE(no_child_left());
-}
-
-TEST(GpuAccess, AnXServerThatCannotBeAskedCountsAsAGpu) {
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  setenv("DISPLAY", ":65000", 1);  // no server there
-  const GpuAccess gpu = vtr::display::gpu_access();
-  EXPECT_TRUE(gpu.possible) << gpu.found;
-  if (display) setenv("DISPLAY", saved.c_str(), 1);
-  else unsetenv("DISPLAY");
 }
 
 }  // namespace
