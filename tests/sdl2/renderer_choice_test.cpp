@@ -41,15 +41,19 @@ TEST(RendererChoice, SoftwareRenderersAreKnownByName) {
     EXPECT_EQ(vtr::display::names_software_gl(c.renderer), c.software) << '"' << c.renderer << '"';
 }
 
-const GlProbe kLlvmpipe{GlProbe::Found::named, "llvmpipe (LLVM 15.0.6, 256 bits)"};
-const GpuAccess kNoGpu{false, "nothing"};
+using Found = GlProbe::Found;
+constexpr const char* kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+constexpr const char* kNoGpu = nullptr;
 
+// Plain values only: gcc 12 at -O3 warns of strings in a static table of
+// structs as maybe used uninitialized.
 struct MachineCase {
   const char* name;
   const char* video;
-  const char* render;
-  GpuAccess gpu;
-  GlProbe gl;
+  const char* render;  // SDL_RENDER_DRIVER
+  const char* gpu;     // what gives it one; kNoGpu: none can be reached
+  Found found;         // the GL probe's answer
+  const char* gl;      // its text
   bool software;
   int probes;          // 1: the choice needed OpenGL's answer
   bool looks_for_gpu;  // the choice depends on the machine at all
@@ -57,28 +61,26 @@ struct MachineCase {
 };
 
 const MachineCase kMachines[] = {
-    {"no GPU to reach: software, OpenGL not asked", "x11", "", kNoGpu, kLlvmpipe, true, 0, true,
-     "no GPU can be reached here (nothing)"},
-    {"a render node, and OpenGL draws in software", "x11", "", {true, "renderD128"}, kLlvmpipe,
-     true, 1, true, "OpenGL here is llvmpipe"},
-    {"a render node, and OpenGL on a GPU", "x11", "", {true, "renderD128"},
-     {GlProbe::Found::named, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"}, false, 1, true,
-     "OpenGL here is Mesa Intel"},
-    {"a vendor's GL, which names no renderer", "x11", "", {true, "/dev/nvidiactl"},
-     {GlProbe::Found::unnamed, ""}, false, 1, true, "a vendor's driver"},
-    {"a GPU device but no GL library", "x11", "", {true, "renderD128"}, {GlProbe::Found::none, ""},
-     true, 1, true, "no OpenGL here"},
-    {"a probe that failed: SDL's choice", "x11", "", {true, "the X server's DRI3"},
-     {GlProbe::Found::unknown, "the GL driver failed"}, false, 1, true,
-     "cannot be asked (the GL driver failed)"},
-    {"SDL_RENDER_DRIVER set: its renderer, nothing asked", "x11", "opengl", {true, "renderD128"},
-     kLlvmpipe, false, 0, false, "SDL_RENDER_DRIVER asks for \"opengl\""},
-    {"SDL_RENDER_DRIVER set and no GPU", "x11", "software", kNoGpu, kLlvmpipe, false, 0, false,
-     "SDL_RENDER_DRIVER asks for \"software\""},
-    {"not X11: SDL's choice", "wayland", "", {true, "renderD128"}, kLlvmpipe, false, 0, false,
-     "SDL's choice on wayland"},
-    {"not X11, no GPU: still SDL's choice", "wayland", "", kNoGpu, kLlvmpipe, false, 0, false,
-     "SDL's choice on wayland"},
+    {"no GPU to reach: software, OpenGL not asked", "x11", "", kNoGpu, Found::named, kLlvmpipe,
+     true, 0, true, "no GPU can be reached here (nothing)"},
+    {"a render node, and OpenGL draws in software", "x11", "", "renderD128", Found::named,
+     kLlvmpipe, true, 1, true, "OpenGL here is llvmpipe"},
+    {"a render node, and OpenGL on a GPU", "x11", "", "renderD128", Found::named,
+     "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, 1, true, "OpenGL here is Mesa Intel"},
+    {"a vendor's GL, which names no renderer", "x11", "", "/dev/nvidiactl", Found::unnamed, "",
+     false, 1, true, "a vendor's driver"},
+    {"a GPU device but no GL library", "x11", "", "renderD128", Found::none, "", true, 1, true,
+     "no OpenGL here"},
+    {"a probe that failed: SDL's choice", "x11", "", "the X server's DRI3", Found::unknown,
+     "the GL driver failed", false, 1, true, "cannot be asked (the GL driver failed)"},
+    {"SDL_RENDER_DRIVER set: its renderer, nothing asked", "x11", "opengl", "renderD128",
+     Found::named, kLlvmpipe, false, 0, false, "SDL_RENDER_DRIVER asks for \"opengl\""},
+    {"SDL_RENDER_DRIVER set and no GPU", "x11", "software", kNoGpu, Found::named, kLlvmpipe, false,
+     0, false, "SDL_RENDER_DRIVER asks for \"software\""},
+    {"not X11: SDL's choice", "wayland", "", "renderD128", Found::named, kLlvmpipe, false, 0,
+     false, "SDL's choice on wayland"},
+    {"not X11, no GPU: still SDL's choice", "wayland", "", kNoGpu, Found::named, kLlvmpipe, false,
+     0, false, "SDL's choice on wayland"},
 };
 
 TEST(RendererChoice, EachMachineGetsItsPathAskingOpenGlOnlyWhereAGpuCanBeReached) {
@@ -87,8 +89,8 @@ TEST(RendererChoice, EachMachineGetsItsPathAskingOpenGlOnlyWhereAGpuCanBeReached
     FakeMachine machine;
     machine.video = c.video;
     machine.render = c.render;
-    machine.gpu = c.gpu;
-    machine.gl = c.gl;
+    machine.gpu = c.gpu ? GpuAccess{true, c.gpu} : GpuAccess{false, "nothing"};
+    machine.gl = {c.found, c.gl};
     RendererChooser chooser(machine);
     chooser.prepare();
     const RendererChoice choice = chooser.choose();
