@@ -1,9 +1,9 @@
 // The event source on the memory backend: one descriptor for the library's
-// life, and a handling that pumps every open console, and only those.
-#include <poll.h>
-
+// life (none, and no error, on Windows), and a handling that pumps every
+// open console, and only those.
 #include "console.h"
 #include "display/memory.h"
+#include "test_system.h"
 #include "vtr_test_support.h"
 
 namespace vtr {
@@ -20,14 +20,13 @@ class EventsTest : public testing_support::ToolkitTest {
 
 TEST_F(EventsTest, TheSourceIsOneDescriptorThatAMemoryConsoleNeverMakesReadable) {
   const int32_t source = vtr_event_fd();
-  ASSERT_GE(source, 0);
+  EXPECT_EQ(source >= 0, test_system::kHasEventSource) << source;
   vtr_console c = make_console();
   ASSERT_EQ(vtr_console_open_format(c, "t", xrgb(), 0), 1);
   vtr_memory_press_key(c, 'a');
   EXPECT_EQ(vtr_event_fd(), source);
-  pollfd readable{source, POLLIN, 0};
-  EXPECT_EQ(poll(&readable, 1, 0), 0);
-  EXPECT_TRUE(take_errors().empty());
+  EXPECT_FALSE(test_system::readable_now(source));
+  EXPECT_TRUE(take_errors().empty()) << "where there is no source, that is no error";
 }
 
 TEST_F(EventsTest, HandlingPumpsEachOpenConsoleOnceAndKeepsTheirKeys) {

@@ -2,7 +2,6 @@
 // and closes its consoles.
 #include "display/sdl2_backend.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -13,6 +12,7 @@
 #include "display/sdl2_modes.h"
 #include "display/sdl2_window_system.h"
 #include "log.h"
+#include "process_end.h"
 
 namespace vtr::display {
 namespace {
@@ -44,16 +44,17 @@ bool start_video(std::string& error) {
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!start_video_driver(error)) return false;
-    // A program that exits with a full screen up still gets its desktop back.
-    static const bool closes_at_exit = std::atexit(Sdl2Backend::close_open_consoles) == 0;
-    (void)closes_at_exit;
+    // A program that exits with a full screen up still gets its desktop
+    // back (at exit, or from the mode guard: process_end.h).
+    static const bool arranged = (at_process_end(Sdl2Backend::close_open_consoles), true);
+    (void)arranged;
   }
   ++video_users;
   return true;
 }
 
 void stop_video() {
-  if (--video_users > 0) return;
+  if (--video_users > 0 || process_ending()) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -268,6 +269,10 @@ bool Sdl2Backend::minimised() const {
 void Sdl2Backend::close() {
   if (!window_) return;
   unlink();
+  if (process_ending()) {
+    leave_to_the_system();
+    return;
+  }
   destroy_window(window_.get(), [this] {
     texture_.reset();
     renderer_.reset();
@@ -285,6 +290,15 @@ void Sdl2Backend::close() {
   exposed_ = false;
   keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
+}
+
+// At the process's end the system takes what SDL made, and the guard (which
+// is not told "done") gives a changed mode back.
+void Sdl2Backend::leave_to_the_system() {
+  (void)texture_.release();
+  (void)renderer_.release();
+  (void)window_.release();
+  (void)aside_.release();
 }
 
 void Sdl2Backend::message_box(const std::string& title, const std::string& text) {

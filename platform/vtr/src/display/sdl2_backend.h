@@ -87,6 +87,7 @@ class Sdl2Backend final : public Backend {
   bool present_shown(const Frame& frame, std::string& error);
   void repaint();
   void keep_focus();
+  void leave_to_the_system();
   void link();
   void unlink();
 

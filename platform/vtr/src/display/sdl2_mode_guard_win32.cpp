@@ -1,0 +1,144 @@
+// Starts, keeps and dismisses the desktop mode's guard process on Windows
+// (guard/mode_guard_win32.cpp). The two speak through a pair of events
+// whose names only the program and its guard know: "ready", which the
+// guard sets once it has recorded the display modes, and "done", which the
+// program sets once it gave the mode back itself. The guard waits on the
+// program's process too, and restores the modes when that ends first.
+#define _CRT_RAND_S
+#include "display/sdl2_mode_guard.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "win32_text.h"
+
+namespace vtr::display {
+namespace {
+
+// How long the guard may take to record the modes, and to exit once
+// dismissed.
+constexpr DWORD kReadyMs = 5000;
+constexpr DWORD kExitMs = 2000;
+
+struct Guard {
+  HANDLE process = nullptr;
+  HANDLE done = nullptr;
+  int holds = 0;
+};
+Guard guard;
+
+// The guard lies beside the module (vtr.dll, or a program that links
+// libvtr statically) that holds this code.
+std::wstring guard_path() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&hold_desktop_mode), &module);
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return L"vtr-mode-guard.exe";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of(L"\\/");
+  return (slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash)) +
+         L"\\vtr-mode-guard.exe";
+}
+
+// A name no other process can guess or has taken: the program's id and 64
+// bits from the system's random source.
+std::wstring private_name() {
+  unsigned int high = 0, low = 0;
+  rand_s(&high);
+  rand_s(&low);
+  wchar_t name[64];
+  std::swprintf(name, 64, L"Local\\vtr-mode-guard-%lu-%08x%08x",
+                static_cast<unsigned long>(GetCurrentProcessId()), high, low);
+  return name;
+}
+
+// A new event of that name (manual reset, not set); nullptr, and why, when
+// it cannot be made or the name was taken.
+HANDLE new_event(const std::wstring& name, std::string& why) {
+  const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+  const DWORD error = GetLastError();
+  if (event && error != ERROR_ALREADY_EXISTS) return event;
+  if (event) CloseHandle(event);
+  why = "the mode guard's event cannot be made: " + win32::system_message(error);
+  return nullptr;
+}
+
+// The guard inherits no handle of the program, and its working folder is
+// its own, so that it keeps none of the program's folders in use.
+HANDLE spawn(const std::wstring& path, const std::wstring& name, std::string& why) {
+  std::wstring command = L"\"" + path + L"\" " + std::to_wstring(GetCurrentProcessId()) + L" " +
+                         name;
+  const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, &started)) {
+    why = "the mode guard " + win32::narrow(path) +
+          " cannot start: " + win32::system_message(GetLastError());
+    return nullptr;
+  }
+  CloseHandle(started.hThread);
+  return started.hProcess;
+}
+
+// Waits for the guard's "ready"; false when it ends (it could not read the
+// modes) or stays silent instead, and then it is ended.
+bool ready(HANDLE process, HANDLE ready_event) {
+  const HANDLE awaited[] = {ready_event, process};
+  if (WaitForMultipleObjects(2, awaited, FALSE, kReadyMs) == WAIT_OBJECT_0) return true;
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, kExitMs);
+  return false;
+}
+
+bool start(std::string& why) {
+  const std::wstring path = guard_path();
+  const std::wstring name = private_name();
+  const HANDLE ready_event = new_event(name + L"-ready", why);
+  if (!ready_event) return false;
+  const HANDLE done = new_event(name + L"-done", why);
+  const HANDLE process = done ? spawn(path, name, why) : nullptr;
+  const bool recorded = process && ready(process, ready_event);
+  CloseHandle(ready_event);
+  if (recorded) {
+    guard = {process, done, 0};
+    return true;
+  }
+  if (process) {
+    why = "the mode guard " + win32::narrow(path) + " cannot read the display's modes";
+    CloseHandle(process);
+  }
+  if (done) CloseHandle(done);
+  return false;
+}
+
+}  // namespace
+
+bool hold_desktop_mode(std::string& why) {
+  if (!guard.process && !start(why)) return false;
+  ++guard.holds;
+  return true;
+}
+
+void release_desktop_mode() {
+  if (!guard.process || --guard.holds > 0) return;
+  SetEvent(guard.done);
+  WaitForSingleObject(guard.process, kExitMs);
+  CloseHandle(guard.done);
+  CloseHandle(guard.process);
+  guard = {};
+}
+
+}  // namespace vtr::display

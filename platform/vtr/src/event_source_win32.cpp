@@ -1,0 +1,15 @@
+// Windows has no descriptor for a thread's window messages: the consoles'
+// windows share the thread's message queue with the program's own, and
+// the program pumps libvtr (vtr_handle_events) after each pass of its
+// message loop instead. So there is no source, and that is no error.
+#include "event_source.h"
+
+namespace vtr {
+
+int event_source() { return -1; }
+
+std::string event_source_failure() { return ""; }
+
+void watch_events(int) {}
+
+}  // namespace vtr
