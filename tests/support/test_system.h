@@ -8,6 +8,9 @@ namespace test_system {
 // it starts), or removes it when value is nullptr; false when it cannot.
 bool set_env(const char* name, const char* value);
 
+// The null device's path: /dev/null, NUL.
+extern const char* const kNullDevice;
+
 // Whether the system gives libvtr an event descriptor (vtr_event_fd).
 extern const bool kHasEventSource;
 

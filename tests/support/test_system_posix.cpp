@@ -6,6 +6,8 @@
 
 namespace test_system {
 
+const char* const kNullDevice = "/dev/null";
+
 const bool kHasEventSource = true;
 
 bool set_env(const char* name, const char* value) {

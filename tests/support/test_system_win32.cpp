@@ -4,6 +4,8 @@
 
 namespace test_system {
 
+const char* const kNullDevice = "NUL";
+
 // Window messages come on the thread's queue, not on a descriptor.
 const bool kHasEventSource = false;
 

@@ -104,7 +104,8 @@ typedef uint32_t vtr_error;
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
  * The log is only ever a regular file, never reached through a symbolic
- * link; it is emptied the first time the process opens it. A log that
+ * link (on Windows: through no reparse point, a junction neither); it is
+ * emptied the first time the process opens it. A log that
  * cannot be opened, or a write to it that fails (logging then stops), is
  * an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
@@ -284,13 +285,17 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * for its user) a program with a message loop of its own lets that loop
  * serve the consoles too: it watches the descriptor of vtr_event_fd and
  * calls vtr_handle_events whenever it is readable. A window system that
- * sees events go unhandled takes the program for hung.
+ * sees events go unhandled takes the program for hung. On Windows there is
+ * no descriptor: the consoles' window messages come on the thread's own
+ * message queue, which the program's loop empties; it calls
+ * vtr_handle_events after each pass of that loop instead.
  * ------------------------------------------------------------------------- */
 
 /* 46  Returns a descriptor that is readable while the windows of libvtr's
  *     consoles have events waiting; libvtr owns it and it stays the same for
  *     the library's life (consoles opened later are watched through it too).
- *     Wait on it for reading only. -1 and an error when it cannot be made. */
+ *     Wait on it for reading only. -1 and an error when it cannot be made.
+ *     On Windows: -1 and no error (see above). */
 VTR_API int32_t vtr_event_fd(void);
 
 /* 47  Handles the pending events of every open console without waiting: an
@@ -370,7 +375,8 @@ VTR_API int32_t vtr_handle_events(void);
  *   at the refresh rate nearest "frequency", and the placement puts the
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
- *   the display its desktop mode back.
+ *   the display its desktop mode back (on Windows the guard gives it back
+ *   at exit: nothing of SDL is torn down while the process ends).
  * - The mode guard: a program that ends any other way (a signal, SIGKILL,
  *   a crash) gets its desktop mode back too. A full screen that changes the
  *   display's mode first starts a small process, vtr-mode-guard (installed
@@ -382,7 +388,12 @@ VTR_API int32_t vtr_handle_events(void);
  *   serves all of the program's full screens, and exits, changing nothing,
  *   when the last of them closes. No guard runs when the mode does not
  *   change; when none can start, the full screen opens unguarded (a note
- *   in the log and on stderr).
+ *   in the log and on stderr). On Windows the guard is vtr-mode-guard.exe
+ *   beside vtr.dll, started with none of the program's handles; it
+ *   records each display's mode, waits on the program's process and, if
+ *   that ends before the program gave the mode back, sets the recorded
+ *   modes again (with CDS_RESET, so that the change is made even where
+ *   the system believes it needs none).
  * - Each copy into a console goes once into what the display shows (the
  *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
@@ -413,7 +424,11 @@ VTR_API int32_t vtr_handle_events(void);
  *   has N times as many device pixels each way. The nearest placements show
  *   each console pixel as N x N device pixels (fewer, at least 1, when the
  *   console would not fit), so that they stay sharp; "default stretch"
- *   scales with nearest sampling, never smoothing.
+ *   scales with nearest sampling, never smoothing. On Windows libvtr
+ *   declares the process per-monitor (v2) DPI aware when its first
+ *   console starts, unless the program declared its own awareness (in its
+ *   manifest, which a program should), so that Windows does not scale the
+ *   console's window and blur it.
  * - Consoles run on native Wayland when WAYLAND_DISPLAY names a live
  *   compositor (even beside an X display), else on X11; SDL_VIDEODRIVER
  *   set by the user decides instead. The log tells which ("note: video on
