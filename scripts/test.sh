@@ -34,9 +34,10 @@ cmake --build --preset tsan --parallel "$jobs"
 TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan --parallel "$jobs"
 
 # The Windows build, cross-built with mingw-w64 on its libraries built for
-# Windows (reused when unchanged), and its tests under wine; its display
-# tests start private X servers of their own.
+# Windows (reused when unchanged), and its tests under wine: the forms'
+# tests on a private display, libvtr's console tests on X servers of their
+# own.
 JOBS=$jobs scripts/windows-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows --parallel "$jobs"
-ctest --preset windows --parallel "$jobs"
+scripts/with-display.sh ctest --preset windows --parallel "$jobs"

@@ -14,7 +14,8 @@ extern const char* const kNullDevice;
 // Whether the system gives libvtr an event descriptor (vtr_event_fd).
 extern const bool kHasEventSource;
 
-// True when the descriptor is readable now, without waiting; false for -1.
-bool readable_now(int descriptor);
+// True when the descriptor is readable now or becomes so within ms
+// milliseconds; false, having waited them all, for -1.
+bool readable_within(int descriptor, int ms);
 
 }  // namespace test_system

@@ -14,9 +14,10 @@ bool set_env(const char* name, const char* value) {
   return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
 }
 
-bool readable_now(int descriptor) {
+// poll ignores a negative descriptor: it only waits.
+bool readable_within(int descriptor, int ms) {
   pollfd watched{descriptor, POLLIN, 0};
-  return descriptor >= 0 && poll(&watched, 1, 0) == 1 && (watched.revents & POLLIN);
+  return poll(&watched, 1, ms) == 1 && (watched.revents & POLLIN);
 }
 
 }  // namespace test_system

@@ -1,5 +1,7 @@
 #include "test_system.h"
 
+#include <windows.h>
+
 #include <cstdlib>
 
 namespace test_system {
@@ -16,6 +18,9 @@ bool set_env(const char* name, const char* value) {
 }
 
 // Nothing of libvtr is a descriptor to wait on here.
-bool readable_now(int) { return false; }
+bool readable_within(int, int ms) {
+  Sleep(static_cast<DWORD>(ms));
+  return false;
+}
 
 }  // namespace test_system

@@ -82,15 +82,40 @@ TEST_F(LogFileTest, WhatIsNoPlainFileOnDiskIsRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "missing"));
 }
 
-// A link planted where the log goes would have the log empty its target.
-TEST_F(LogFileTest, ASymbolicLinkIsRefusedAndItsTargetKept) {
-  std::ofstream(dir_ / "precious") << "keep me\n";
-  std::error_code error;
-  fs::create_symlink(dir_ / "precious", dir_ / "link.log", error);
-  if (error) GTEST_SKIP() << "this system makes no symbolic link here: " << error.message();
-  EXPECT_EQ(write(dir_ / "link.log", true, "x\n"),
-            "is a symbolic link, which the log does not follow");
-  EXPECT_EQ(read(dir_ / "precious"), "keep me\n");
+// A link planted where the log goes would have the log empty the file it
+// names.
+TEST_F(LogFileTest, ALinkIsRefusedAndTheFileItNamesKept) {
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& target, const fs::path& link, std::error_code& error);
+    const char* why;
+  } cases[] = {
+      {"a symbolic link",
+       [](const fs::path& target, const fs::path& link, std::error_code& error) {
+         fs::create_symlink(target, link, error);
+       },
+       "is a symbolic link, which the log does not follow"},
+      {"a hard link",
+       [](const fs::path& target, const fs::path& link, std::error_code& error) {
+         fs::create_hard_link(target, link, error);
+       },
+       "has other names (hard links), which the log does not write"},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path precious = dir_ / "precious", link = dir_ / "link.log";
+    fs::remove(link);
+    std::ofstream(precious) << "keep me\n";
+    std::error_code error;
+    c.make(precious, link, error);
+    if (error) continue;  // the system makes none here
+    ++made;
+    EXPECT_EQ(write(link, true, "x\n"), c.why);
+    EXPECT_EQ(read(precious), "keep me\n");
+  }
+  if (made < 2) GTEST_SKIP()
+                << "this system made " << made << " of the 2 links: the rest untried";
 }
 
 }  // namespace

@@ -8,16 +8,19 @@
 //
 // where NAME names two events the program made: NAME-ready, which the
 // guard sets once it has recorded each display's current mode, and
-// NAME-done, which the program sets once it gave the mode back itself.
+// NAME-done, which the program sets once its full screens have closed.
 // Then the guard waits for whichever comes first:
-//   - "done": it exits, changing nothing;
+//   - "done": the system gave back the mode it keeps for the display, which
+//     may not be the one the user had when the full screen opened; the
+//     guard sets the recorded mode again where it differs, and exits (the
+//     program waits for that);
 //   - the program's process ends (it exited, was killed or crashed): it
-//     sets each display's recorded mode again, then exits.
-// CDS_RESET makes the change even where the system believes the mode is
-// already the recorded one (wine loses track of the mode when the process
-// that changed it is killed, and skips the change otherwise); where the
-// mode is indeed the same it costs a moment's flicker, and only after a
-// program died.
+//     sets each display's recorded mode again, then exits. CDS_RESET makes
+//     the change even where the system believes the mode is already the
+//     recorded one (wine loses track of the mode when the process that
+//     changed it is killed, and skips the change otherwise); where the mode
+//     is indeed the same it costs a moment's flicker, and only after a
+//     program died.
 //
 // A program of the Windows subsystem: it has no console, which Ctrl+C in
 // the program's console could reach, and shows no window.
@@ -49,9 +52,23 @@ std::vector<DisplayMode> current_modes() {
   return modes;
 }
 
-void restore(std::vector<DisplayMode>& modes) {
-  for (DisplayMode& display : modes)
-    ChangeDisplaySettingsExW(display.device.c_str(), &display.mode, nullptr, CDS_RESET, nullptr);
+bool same_mode(const DEVMODEW& one, const DEVMODEW& other) {
+  return one.dmPelsWidth == other.dmPelsWidth && one.dmPelsHeight == other.dmPelsHeight &&
+         one.dmBitsPerPel == other.dmBitsPerPel &&
+         one.dmDisplayFrequency == other.dmDisplayFrequency;
+}
+
+// Sets each display's recorded mode again: all of them (program_died), or
+// those whose mode is now another.
+void restore(std::vector<DisplayMode>& modes, bool program_died) {
+  for (DisplayMode& display : modes) {
+    DEVMODEW now{};
+    now.dmSize = sizeof now;
+    const bool known =
+        EnumDisplaySettingsW(display.device.c_str(), ENUM_CURRENT_SETTINGS, &now) != 0;
+    if (program_died || !known || !same_mode(now, display.mode))
+      ChangeDisplaySettingsExW(display.device.c_str(), &display.mode, nullptr, CDS_RESET, nullptr);
+  }
 }
 
 HANDLE open_event(const std::wstring& name, DWORD access) {
@@ -74,6 +91,8 @@ int wmain(int argc, wchar_t** argv) {
   // "done" first: when the program said it and then ended, both are set,
   // and the first in the list is the one reported.
   const HANDLE awaited[] = {done, program};
-  if (WaitForMultipleObjects(2, awaited, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) restore(desktop);
+  const DWORD woken = WaitForMultipleObjects(2, awaited, FALSE, INFINITE);
+  if (woken == WAIT_OBJECT_0 || woken == WAIT_OBJECT_0 + 1)
+    restore(desktop, woken == WAIT_OBJECT_0 + 1);
   return 0;
 }

@@ -13,8 +13,10 @@ namespace vtr::log {
 namespace {
 
 // Why the file open at handle may not be the log; empty when it may be.
-// A device (NUL, CON, a serial port) or a pipe is no file on disk. (A folder
-// does not open at all: CreateFileW opens one only when asked to.)
+// A device (NUL, CON, a serial port) or a pipe is no file on disk (a folder
+// does not open at all: CreateFileW opens one only when asked to); another
+// name of the file (a hard link) may stand where the log is not meant to
+// write. Windows has no kernel interface file systems like /proc.
 std::string refusal(HANDLE handle) {
   if (GetFileType(handle) != FILE_TYPE_DISK) return "not a regular file";
   BY_HANDLE_FILE_INFORMATION information;
@@ -22,6 +24,8 @@ std::string refusal(HANDLE handle) {
     return "cannot open: " + win32::system_message(GetLastError());
   if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
     return "is a symbolic link, which the log does not follow";
+  if (information.nNumberOfLinks > 1)
+    return "has other names (hard links), which the log does not write";
   return "";
 }
 

@@ -12,7 +12,6 @@
 #include "display/sdl2_modes.h"
 #include "display/sdl2_window_system.h"
 #include "log.h"
-#include "process_end.h"
 
 namespace vtr::display {
 namespace {
@@ -44,17 +43,13 @@ bool start_video(std::string& error) {
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!start_video_driver(error)) return false;
-    // A program that exits with a full screen up still gets its desktop
-    // back (at exit, or from the mode guard: process_end.h).
-    static const bool arranged = (at_process_end(Sdl2Backend::close_open_consoles), true);
-    (void)arranged;
   }
   ++video_users;
   return true;
 }
 
 void stop_video() {
-  if (--video_users > 0 || process_ending()) return;
+  if (--video_users > 0) return;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -96,10 +91,6 @@ Sdl2Backend::~Sdl2Backend() {
   stop_video();
 }
 
-void Sdl2Backend::close_open_consoles() {
-  while (open_consoles_) open_consoles_->close();
-}
-
 std::vector<Mode> Sdl2Backend::modes() { return offered_modes(display_modes()); }
 
 bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& error) {
@@ -118,6 +109,8 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   if (!request_.centred && !request_.fullscreen) let_window_manager_place(window_.get());
   SDL_ShowWindow(window_.get());
+  // Showing the full screen set its mode.
+  if (guarding_) desktop_mode_switched();
   // The keys typed next are meant for the console: it goes on top and takes
   // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
@@ -269,10 +262,6 @@ bool Sdl2Backend::minimised() const {
 void Sdl2Backend::close() {
   if (!window_) return;
   unlink();
-  if (process_ending()) {
-    leave_to_the_system();
-    return;
-  }
   destroy_window(window_.get(), [this] {
     texture_.reset();
     renderer_.reset();
@@ -288,21 +277,14 @@ void Sdl2Backend::close() {
   take_error_.clear();
   pending_.clear();
   exposed_ = false;
+  gone_ = loss_due_ = stepped_aside_ = false;
   keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }
 
-// At the process's end the system takes what SDL made, and the guard (which
-// is not told "done") gives a changed mode back.
-void Sdl2Backend::leave_to_the_system() {
-  (void)texture_.release();
-  (void)renderer_.release();
-  (void)window_.release();
-  (void)aside_.release();
-}
-
 void Sdl2Backend::message_box(const std::string& title, const std::string& text) {
-  show_message_box(title, text, window_.get());
+  // A box cannot stand over a window that is gone.
+  show_message_box(title, text, gone_ ? nullptr : window_.get());
 }
 
 void Sdl2Backend::link() {

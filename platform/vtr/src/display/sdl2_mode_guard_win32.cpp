@@ -28,6 +28,16 @@ struct Guard {
   int holds = 0;
 };
 Guard guard;
+// Holds taken on a guard that has gone since: their releases end nothing.
+int holds_of_gone_guard = 0;
+// Why the guard went, until mode_guard_lost tells it.
+std::string gone_guard;
+
+void forget_guard() {
+  if (guard.done) CloseHandle(guard.done);
+  if (guard.process) CloseHandle(guard.process);
+  guard = {};
+}
 
 // The guard lies beside the module (vtr.dll, or a program that links
 // libvtr statically) that holds this code.
@@ -132,13 +142,37 @@ bool hold_desktop_mode(std::string& why) {
   return true;
 }
 
+// The Windows guard gives back the modes it recorded, and no other
+// program's: it needs no word of the full screen's mode.
+void desktop_mode_switched() {}
+
+// The guard sets each display's recorded mode again where it differs
+// (the system gave back the mode it keeps, which may not be the user's),
+// then exits: the display has it when this returns. A guard found gone
+// here concerned a full screen that has just closed: nothing is left to
+// tell.
 void release_desktop_mode() {
+  if (holds_of_gone_guard > 0) {
+    --holds_of_gone_guard;
+    return;
+  }
   if (!guard.process || --guard.holds > 0) return;
   SetEvent(guard.done);
   WaitForSingleObject(guard.process, kExitMs);
-  CloseHandle(guard.done);
-  CloseHandle(guard.process);
-  guard = {};
+  forget_guard();
+}
+
+bool mode_guard_lost(std::string& why) {
+  if (guard.process && WaitForSingleObject(guard.process, 0) == WAIT_OBJECT_0) {
+    gone_guard = "the mode guard (process " + std::to_string(GetProcessId(guard.process)) +
+                 ") has ended: should the program die, the display keeps the full screen's mode";
+    holds_of_gone_guard += guard.holds;
+    forget_guard();
+  }
+  if (gone_guard.empty()) return false;
+  why.swap(gone_guard);
+  gone_guard.clear();
+  return true;
 }
 
 }  // namespace vtr::display

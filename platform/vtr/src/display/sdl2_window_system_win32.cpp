@@ -1,8 +1,9 @@
 // The window system on Windows, through the window SDL made. Windows
-// reports no errors about windows the way X does, and a window cannot be
-// destroyed by another program behind SDL's back: the trap and the
-// teardown have nothing to do. Window messages come on the thread's queue,
-// not on a descriptor.
+// reports no errors about windows the way X does, and another program
+// cannot destroy a window of this thread (DestroyWindow works only on the
+// thread's own): the trap and the teardown have nothing to do. Window
+// messages come on the thread's queue, which the program's message loop
+// empties, not on a descriptor.
 #include "display/sdl2_window_system.h"
 
 #include <SDL.h>
@@ -58,8 +59,22 @@ WindowSystemErrorTrap::WindowSystemErrorTrap(SDL_Window*) {}
 
 WindowSystemErrorTrap::~WindowSystemErrorTrap() {}
 
+bool window_gone(SDL_Window* window) {
+  const HWND handle = window_handle(window);
+  return handle && !IsWindow(handle);
+}
+
 void destroy_window(SDL_Window*, const std::function<void()>& destroy) { destroy(); }
 
 int event_descriptor(SDL_Window*) { return -1; }
+
+bool events_queued(SDL_Window*) { return false; }
+
+// The focus of this thread's input: none while another program is active.
+bool has_keyboard_focus(SDL_Window* window) {
+  const HWND handle = window_handle(window);
+  if (!handle) return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  return GetFocus() == handle;
+}
 
 }  // namespace vtr::display
