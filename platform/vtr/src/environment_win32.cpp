@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "win32_text.h"
+#include "rtl/win32.h"
 
 namespace vtr {
 
@@ -10,7 +10,7 @@ namespace vtr {
 // keeps. Windows has no set-user-ID programs: a process runs with the
 // rights of whoever started it.
 std::string env(const char* name) {
-  const std::wstring wide_name = win32::widen(name);
+  const std::wstring wide_name = rtl::Widen(name);
   std::wstring value(64, L'\0');
   for (;;) {
     const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(),
@@ -18,7 +18,7 @@ std::string env(const char* name) {
     if (length == 0) return "";  // unset, or set to nothing
     if (length < value.size()) {
       value.resize(length);
-      return win32::narrow(value);
+      return rtl::Narrow(value);
     }
     value.resize(length);  // the size it needs, with its terminator
   }

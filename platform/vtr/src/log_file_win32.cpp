@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "win32_text.h"
+#include "rtl/win32.h"
 
 namespace vtr::log {
 namespace {
@@ -21,7 +21,7 @@ std::string refusal(HANDLE handle) {
   if (GetFileType(handle) != FILE_TYPE_DISK) return "not a regular file";
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information))
-    return "cannot open: " + win32::system_message(GetLastError());
+    return "cannot open: " + rtl::SystemMessage(GetLastError());
   if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
     return "is a symbolic link, which the log does not follow";
   if (information.nNumberOfLinks > 1)
@@ -36,16 +36,16 @@ std::FILE* open_log_file(const std::string& path, bool empty, std::string& why) 
   // itself, not what it points to, so that it is refused before anything
   // is written. The handle is not inheritable (no security attributes).
   const HANDLE handle = CreateFileW(
-      win32::widen(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+      rtl::Widen(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    why = "cannot open: " + win32::system_message(GetLastError());
+    why = "cannot open: " + rtl::SystemMessage(GetLastError());
     return nullptr;
   }
   why = refusal(handle);
   if (why.empty() && empty && !SetEndOfFile(handle))
-    why = "cannot empty it: " + win32::system_message(GetLastError());
+    why = "cannot empty it: " + rtl::SystemMessage(GetLastError());
   const int fd = why.empty() ? _open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                                _O_APPEND | _O_WRONLY)
                              : -1;

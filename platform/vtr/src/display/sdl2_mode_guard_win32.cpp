@@ -11,8 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
-#include "win32_text.h"
+#include "rtl/win32.h"
 
 namespace vtr::display {
 namespace {
@@ -46,19 +47,7 @@ std::wstring guard_path() {
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                          GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&hold_desktop_mode), &module);
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return L"vtr-mode-guard.exe";
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  const size_t slash = path.find_last_of(L"\\/");
-  return (slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash)) +
-         L"\\vtr-mode-guard.exe";
+  return (rtl::ModuleFile(module).parent_path() / L"vtr-mode-guard.exe").wstring();
 }
 
 // A name no other process can guess or has taken: the program's id and 64
@@ -80,7 +69,7 @@ HANDLE new_event(const std::wstring& name, std::string& why) {
   const DWORD error = GetLastError();
   if (event && error != ERROR_ALREADY_EXISTS) return event;
   if (event) CloseHandle(event);
-  why = "the mode guard's event cannot be made: " + win32::system_message(error);
+  why = "the mode guard's event cannot be made: " + rtl::SystemMessage(error);
   return nullptr;
 }
 
@@ -89,14 +78,14 @@ HANDLE new_event(const std::wstring& name, std::string& why) {
 HANDLE spawn(const std::wstring& path, const std::wstring& name, std::string& why) {
   std::wstring command = L"\"" + path + L"\" " + std::to_wstring(GetCurrentProcessId()) + L" " +
                          name;
-  const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+  const std::wstring folder = std::filesystem::path(path).parent_path().wstring();
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, &started)) {
-    why = "the mode guard " + win32::narrow(path) +
-          " cannot start: " + win32::system_message(GetLastError());
+    why = "the mode guard " + rtl::Narrow(path) +
+          " cannot start: " + rtl::SystemMessage(GetLastError());
     return nullptr;
   }
   CloseHandle(started.hThread);
@@ -127,7 +116,7 @@ bool start(std::string& why) {
     return true;
   }
   if (process) {
-    why = "the mode guard " + win32::narrow(path) + " cannot read the display's modes";
+    why = "the mode guard " + rtl::Narrow(path) + " cannot read the display's modes";
     CloseHandle(process);
   }
   if (done) CloseHandle(done);
