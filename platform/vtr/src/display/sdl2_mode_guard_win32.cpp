@@ -2,8 +2,10 @@
 // (guard/mode_guard_win32.cpp). The two speak through a pair of events
 // whose names only the program and its guard know: "ready", which the
 // guard sets once it has recorded the display modes, and "done", which the
-// program sets once it gave the mode back itself. The guard waits on the
-// program's process too, and restores the modes when that ends first.
+// program sets once its full screens have closed (the guard then sets the
+// recorded modes again where the system gave back others). The guard
+// waits on the program's process too, and restores the modes when that
+// ends first.
 #define _CRT_RAND_S
 #include "display/sdl2_mode_guard.h"
 
