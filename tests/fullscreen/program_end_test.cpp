@@ -366,7 +366,8 @@ TEST(ModeGuard, SaysNothingWhenTheXServerGoes) {
   if (guard == 0) {
     dup2(ends[1], STDIN_FILENO);
     if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
-    // Built in two steps: gcc 12's -Wrestrict misjudges ":" + string here.
+    // Appended, not ":" + std::string(...): gcc 12 at -O3 takes that for an
+    // overlapping copy (-Wrestrict) and the release build stops.
     std::string display = ":";
     display.append(digits, std::strcspn(digits, "\n"));
     setenv("DISPLAY", display.c_str(), 1);
