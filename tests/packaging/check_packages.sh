@@ -46,6 +46,7 @@ control() { dpkg-deb --ctrl-tarfile "$1" | tar -xO "./$2"; }
 grep -qx 'libvtr 1 libvtr1 (>= [0-9.]*)' <<<"$(control "$library" shlibs)" || fail "libvtr1 has no shlibs entry for libvtr.so.1"
 grep -qx 'activate-noawait ldconfig' <<<"$(control "$library" triggers)" || fail "libvtr1 has no ldconfig trigger"
 grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$library" Depends)" || fail "libvtr1 does not depend on SDL2's library"
+grep -q 'libdecor-0-plugin-1-cairo' <<<"$(dpkg-deb -f "$library" Recommends)" || fail "libvtr1 does not recommend libdecor's plugin"
 grep -q 'libvtr1 (= ' <<<"$(dpkg-deb -f "$development" Depends)" || fail "libvtr-dev does not depend on its libvtr1"
 grep -q 'libvtr1' <<<"$(dpkg-deb -f "$program" Depends)" || fail "vtrsetuptest does not depend on libvtr1"
 

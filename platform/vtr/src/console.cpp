@@ -147,6 +147,9 @@ void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
 void Console::window_lost(const std::string& why) {
   if (loss_.empty()) loss_ = why;
+  // A connection whose other end is gone stays open, readable for ever,
+  // until SDL lets it go.
+  forget_events(backend_->event_fd());
   close_requested();
 }
 

@@ -12,6 +12,8 @@ std::string event_source_failure() { return ""; }
 
 void watch_events(int) {}
 
+void forget_events(int) {}
+
 // Nothing to wake: a console's due step happens at the first pass of the
 // program's loop after it is due.
 void wake_events_in(int32_t) {}
