@@ -35,31 +35,28 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API int32_t vtr_event_fd(void) try {
-  const CallInfo& info = calls::event_fd;
-  Call call(info);
-  if (event_source() < 0) {
-    raise(info, "the event source cannot be made: the system gives no epoll descriptor");
-    return call.returns(-1);
-  }
-  return call.returns(event_source());
-} catch (...) {
-  return failed_call(calls::event_fd, int32_t{-1});
+VTR_API int32_t vtr_event_fd(void) {
+  return Call(calls::event_fd).run(-1, [&](const CallInfo& info) {
+    if (event_source() < 0) {
+      raise(info, "the event source cannot be made: the system gives no epoll descriptor");
+      return -1;
+    }
+    return event_source();
+  });
 }
 
-VTR_API int32_t vtr_handle_events(void) try {
-  Call call(calls::handle_events);
-  int32_t open = 0;
-  consoles().visit([&](Console& c) {
-    if (c.is_open()) {
-      c.pump();
-      ++open;
-    }
-    return true;
+VTR_API int32_t vtr_handle_events(void) {
+  return Call(calls::handle_events).run(0, [&](const CallInfo&) {
+    int32_t open = 0;
+    consoles().visit([&](Console& c) {
+      if (c.is_open()) {
+        c.pump();
+        ++open;
+      }
+      return true;
+    });
+    return open;
   });
-  return call.returns(open);
-} catch (...) {
-  return failed_call(calls::handle_events, int32_t{0});
 }
 
 }  // extern "C"
