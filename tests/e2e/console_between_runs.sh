@@ -23,6 +23,7 @@ rm -f "$shots"/*.png
 name=console_between_runs
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 shows_last_frame() {

@@ -13,6 +13,15 @@ fail() {
   exit 1
 }
 
+# Ends the test as skipped (77, ctest's SKIP_RETURN_CODE) when there is no
+# X display to drive the program on.
+needs_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "$name: skipped: needs an X display" >&2
+    exit 77
+  fi
+}
+
 # The designed places of Start and Exit on the setup window's bottom panel,
 # in its client coordinates.
 start_button=(45 533)
