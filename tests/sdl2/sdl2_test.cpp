@@ -3,6 +3,7 @@
 // the keyboard and the close box.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -263,6 +264,26 @@ TEST_F(Sdl2Console, CloseBoxReadsAsAKeyAndLeavesTheWindow) {
   window = probe.wait_for_window();
   ASSERT_TRUE(probe.type_key(window, "x"));
   EXPECT_EQ(keys_read(1), std::vector<int32_t>{'x'});
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// Between updates (a program waiting in its own message loop) the event
+// source is readable once the close box is pressed, and handling the events
+// then keeps it as a key.
+TEST_F(Sdl2Console, TheEventSourceServesTheWindowBetweenUpdates) {
+  const int source = vtr_event_fd();
+  ASSERT_GE(source, 0);
+  EXPECT_EQ(vtr_event_fd(), source) << "the same descriptor for the library's life";
+  EXPECT_EQ(vtr_handle_events(), 0) << "no console open";
+  open(160, 100);
+  ASSERT_EQ(vtr_console_update(console), 1);
+  probe.request_close(window);
+  EXPECT_TRUE(eventually([&] {
+    pollfd readable{source, POLLIN, 0};
+    return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 &&
+           vtr_console_read(console) == VTR_KEY_CLOSE;
+  }));
+  EXPECT_EQ(probe.windows().size(), 1u) << "the close box leaves the window up";
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
