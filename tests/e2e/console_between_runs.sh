@@ -41,7 +41,6 @@ start_run() {
 
 start_program
 wait_for "setup window" shown FormVTRSetup
-sleep 0.5
 
 # Keys reach the console right after Start.
 start_run
