@@ -1,10 +1,9 @@
 #include "console.h"
 
-#include <cstdlib>
-
 #include "call.h"
 #include "errors.h"
-#include "events.h"
+#include "environment.h"
+#include "event_source.h"
 #include "formats.h"
 #include "modes.h"
 #include "vtr.h"
@@ -148,9 +147,9 @@ extern "C" {
 
 VTR_API vtr_console vtr_console_create(void) {
   return Call(calls::console_create).run(vtr_console{0}, [&](const CallInfo& info) -> vtr_console {
-    const char* name = std::getenv("VTR_DISPLAY");
+    const std::string name = env("VTR_DISPLAY");
     std::string why;
-    auto backend = display::make_backend(name && *name ? name : "sdl2", why);
+    auto backend = display::make_backend(name.empty() ? "sdl2" : name, why);
     if (!backend) {
       raise(info, why);
       return 0;
