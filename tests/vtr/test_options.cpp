@@ -164,7 +164,10 @@ TEST_F(OptionsTest, EveryOptionOfTheListIsTakenBeforeAndBetweenOpens) {
       all.push_back(o.text);
       continue;
     }
-    for (int32_t number : {o.low, o.high}) all.push_back(o.text + (" " + std::to_string(number)));
+    // Appended in steps: g++ 12 at -O3 takes " " + a temporary for an
+    // overlapping copy and warns.
+    for (int32_t number : {o.low, o.high})
+      all.push_back(std::string(o.text).append(" ").append(std::to_string(number)));
   }
   vtr_console c = make_console();
   vtr_format f = xrgb();
