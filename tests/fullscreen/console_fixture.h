@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "serving.h"
 #include "vtr.h"
 
 class ConsoleFixture : public ::testing::Test {

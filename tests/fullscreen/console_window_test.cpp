@@ -3,85 +3,18 @@
 // shows another window just after it, a full screen stays on top, and
 // "default window position" leaves the placing to the window manager.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "console_fixture.h"
+#include "desk.h"
 #include "vtr.h"
 #include "x11_probe.h"
-// After the probe's Xlib: the atoms.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 constexpr const char* kTitle = "console window test";
-
-// The window manager's view of the screen, and a window of the program's
-// own that it shows just after the console (as the animation window is).
-class Desk {
- public:
-  Desk() : display_(XOpenDisplay(nullptr)) {}
-  ~Desk() {
-    if (other_) XDestroyWindow(display_, other_);
-    XCloseDisplay(display_);
-  }
-
-  void show_other_window(int x = 100, int y = 100) {
-    other_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, 300, 240, 0, 0,
-                                 0xC0C0C0);
-    // At the place asked, like the program's forms.
-    XSizeHints hints{};
-    hints.flags = USPosition;
-    hints.x = x;
-    hints.y = y;
-    XSetWMNormalHints(display_, other_, &hints);
-    // One of the program's windows, as its forms say.
-    const unsigned long pid = getpid();
-    XChangeProperty(display_, other_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XStoreName(display_, other_, "other window");
-    XMapRaised(display_, other_);
-    XFlush(display_);
-  }
-
-  bool other_shown() const {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, other_, &attributes) &&
-           attributes.map_state == IsViewable;
-  }
-  // The window with the keyboard focus.
-  Window focus() const {
-    Window focused = 0;
-    int revert = 0;
-    XGetInputFocus(display_, &focused, &revert);
-    return focused;
-  }
-  // The top of the window manager's stacking order.
-  Window top() const { return root_property("_NET_CLIENT_LIST_STACKING", true).value_or(0); }
-
- private:
-  std::optional<Window> root_property(const char* name, bool last = false) const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, name, False), 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) != Success || !data)
-      return std::nullopt;
-    std::optional<Window> window;
-    if (count > 0) window = reinterpret_cast<unsigned long*>(data)[last ? count - 1 : 0];
-    XFree(data);
-    return window;
-  }
-
-  Display* display_;
-  Window other_ = 0;
-};
 
 class ConsoleWindow : public ConsoleFixture {
  protected:

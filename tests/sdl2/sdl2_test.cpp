@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "reported_errors.h"
+#include "serving.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
@@ -268,8 +270,9 @@ TEST_F(Sdl2Console, CloseBoxReadsAsAKeyAndLeavesTheWindow) {
 }
 
 // Between updates (a program waiting in its own message loop) the event
-// source is readable once the close box is pressed, and handling the events
-// then keeps it as a key.
+// source is readable once the close box is pressed. During a run (updates
+// coming) the close box is a key for the program, which ends its run;
+// between runs it closes the console.
 TEST_F(Sdl2Console, TheEventSourceServesTheWindowBetweenUpdates) {
   const int source = vtr_event_fd();
   ASSERT_GE(source, 0);
@@ -278,12 +281,22 @@ TEST_F(Sdl2Console, TheEventSourceServesTheWindowBetweenUpdates) {
   open(160, 100);
   ASSERT_EQ(vtr_console_update(console), 1);
   probe.request_close(window);
+  // The close box makes the source readable, with no update; handling the
+  // events then keeps it as a key.
   EXPECT_TRUE(eventually([&] {
     pollfd readable{source, POLLIN, 0};
     return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 &&
            vtr_console_read(console) == VTR_KEY_CLOSE;
   }));
-  EXPECT_EQ(probe.windows().size(), 1u) << "the close box leaves the window up";
+  EXPECT_NE(probe.wait_for_window(), 0u) << "a key closes no window by itself";
+
+  // A run's last frame, then the program leaves the console alone.
+  ASSERT_EQ(vtr_console_update(console), 1);
+  std::this_thread::sleep_for(600ms);
+  probe.request_close(window);
+  EXPECT_TRUE(serving_until([&] { return probe.windows().empty(); }))
+      << "the close box between runs left the window up";
+  EXPECT_EQ(vtr_handle_events(), 0) << "the console is still open";
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
@@ -324,6 +337,59 @@ TEST_F(Sdl2Console, ResizedWindowPlacesTheFrameAsAsked) {
     EXPECT_TRUE(shows({place.x, place.y, 300, 200},
                       [&](int x, int y) { return halves(c.frame, x, y); }));
     vtr_console_close(console);
+  }
+}
+
+// The process's resident memory, in MiB.
+long resident_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string field; status >> field;)
+    if (field == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib / 1024;
+    }
+  return -1;
+}
+
+// A closed console keeps nothing of its frame: not the frame libvtr keeps,
+// nor SDL's window surface that holds it 1:1, nor the copy set aside once
+// the user has made the window smaller than the frame (a 4000x3000 frame is
+// 46 MiB). The program's own surface is the program's: it is freed here
+// before the console closes.
+TEST_F(Sdl2Console, AClosedConsoleGivesItsFrameBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory aside";
+#endif
+  const struct {
+    const char* path;
+    bool smaller;  // the window resized to less than the frame
+  } cases[] = {{"windowed primary secondary", false},
+               {"windowed primary direct", false},
+               {"windowed primary secondary", true},
+               {"windowed primary direct", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.smaller ? ", window made smaller" : ""));
+    options({c.path, "resizable window"});
+    const long before = resident_mib();
+    open(4000, 3000);
+    draw([](int32_t x, int32_t y) { return static_cast<uint32_t>(x * 7 + y); });
+    ASSERT_EQ(vtr_console_update(console), 1);
+    vtr_surface_destroy(surface);
+    surfaces.pop_back();
+    if (c.smaller) {
+      probe.resize(window, 640, 480);
+      ASSERT_TRUE(eventually([&] {
+        vtr_console_update(console);
+        return probe.geometry(window).width == 640;
+      }));
+    }
+    const long open = resident_mib();
+    ASSERT_EQ(vtr_console_close(console), 1);
+    const long closed = resident_mib();
+    EXPECT_GT(open - before, 30) << "the frame is not seen in the resident memory";
+    EXPECT_LT(closed - before, 10) << before << " MiB before, " << open << " open, " << closed
+                                   << " closed";
   }
 }
 

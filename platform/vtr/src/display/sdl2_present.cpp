@@ -53,6 +53,8 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     take_error_.clear();
     return false;
   }
+  // Nothing shows it any more; the console hears of it as a close request.
+  if (gone_) return true;
   if (!present_shown(frame, error)) return false;
   if (clock_paces_) {
     clock_.wait();
@@ -89,6 +91,7 @@ void Sdl2Backend::keep_focus() {
 
 bool Sdl2Backend::take(const Frame& part) {
   if (!window_) return false;
+  if (gone_) return true;
   std::string error;
   const bool taken = on_surface_ ? write_to_surface(part, error) : upload(part, error);
   if (!taken && take_error_.empty()) take_error_ = error;
