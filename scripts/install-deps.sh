@@ -36,6 +36,9 @@ packages=(
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 
+# Another install running (unattended upgrades, a second shell) holds apt's
+# locks: wait up to five minutes for them instead of failing at once.
+apt=(apt-get -q -o DPkg::Lock::Timeout=300)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}"
+"${sudo[@]}" "${apt[@]}" update
+"${sudo[@]}" "${apt[@]}" install -y --no-install-recommends "${packages[@]}"

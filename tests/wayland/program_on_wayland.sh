@@ -21,9 +21,8 @@ rm -f "$shots"/*.png
 }
 
 name=program_on_wayland
-# The session is slower than a plain X display; the clicks go to the setup
-# window directly, with no activation request to weston's window manager.
-wait_seconds=20
+# The clicks go to the setup window directly, with no activation request
+# to weston's window manager.
 click_activates=no
 # shellcheck source=../e2e/program.sh
 source "$(dirname "$0")/../e2e/program.sh"

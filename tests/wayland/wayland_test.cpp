@@ -179,10 +179,20 @@ TEST_F(WaylandConsole, TheLogTellsTheConsoleRunsOnWayland) {
       << text.str();
 }
 
+SDL_Window* console_window();
+
 TEST_F(WaylandConsole, KeysTypedThroughTheSeatAreReadInOrder) {
+  // Before the console opens: weston may lose the keyboard focus of its
+  // windows for good when its own window's X focus changes.
+  ASSERT_TRUE(probe.focus_keyboard());
   open_pattern();
-  // Shown means mapped, and weston focuses a window it maps.
   ASSERT_TRUE(pattern_shown(probe.scale()).has_value());
+  // weston gives a window it maps the keyboard focus; keys typed before
+  // the console has it would go nowhere.
+  ASSERT_TRUE(eventually([&] {
+    vtr_console_update(console);
+    return SDL_GetKeyboardFocus() != nullptr && SDL_GetKeyboardFocus() == console_window();
+  })) << "the console never got the keyboard focus";
   ASSERT_TRUE(probe.type_keys("a Return Escape space 5 F1"));
   std::vector<int32_t> codes;
   eventually([&] {

@@ -83,10 +83,11 @@ typedef uint32_t vtr_error;
  * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
- * _copy, vtr_console_update, _key, _read, _width, _height: those marked 1
- * in VTR_CALLS) report a given message once: the same message from the same call is not passed to the
- * handler again until a console is opened successfully. Every occurrence
- * still goes to the log.
+ * _copy, vtr_console_update, _key, _read, _width, _height and
+ * vtr_handle_events: those marked 1 in VTR_CALLS) report a given message
+ * once: the same message from the same call is not passed to the handler
+ * again until a console is opened successfully. Every occurrence still
+ * goes to the log.
  *
  * A handler that throws a C++ exception does not unwind through libvtr:
  * the exception is caught where the handler was called, noted on stderr
@@ -591,13 +592,13 @@ VTR_API void* vtr_ordinal(int32_t ordinal);
  *     it, so a later copy shows in it too), valid until close or destroy;
  *     returns 1, or 0 when there is none (not a memory console, not open,
  *     nothing shown since the open), which is not an error. */
-VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
-                             int32_t* width, int32_t* height, int32_t* pitch,
-                             int32_t* bits);
+VTR_API int32_t vtr_memory_frame(vtr_console console, const void** pixels,
+                                 int32_t* width, int32_t* height, int32_t* pitch,
+                                 int32_t* bits);
 
 /* 201 Acts as if key had been pressed in the console; returns 1, or 0 when
  *     the console is not an open memory console (not an error). */
-VTR_API int vtr_memory_press_key(uint32_t console, int32_t key);
+VTR_API int32_t vtr_memory_press_key(vtr_console console, int32_t key);
 
 #ifdef __cplusplus
 }
