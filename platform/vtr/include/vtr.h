@@ -107,10 +107,9 @@ typedef uint32_t vtr_error;
  * The log is only ever a regular file on a file system that keeps files
  * (not /proc or /sys), with no other name (no hard link), never reached
  * through a symbolic link (on Windows: through no reparse point, a
- * junction neither); it is emptied the first time the process opens
- * it. A log that
- * cannot be opened, or a write to it that fails (logging then stops), is
- * an error of the call that found it out, raised once.
+ * junction neither); it is emptied the first time the process opens it.
+ * A log that cannot be opened, or a write to it that fails (logging then
+ * stops), is an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
 
 /* The handler: a plain function that gets the error value. */

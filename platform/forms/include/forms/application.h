@@ -54,8 +54,8 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   // Connects to the window system (std::runtime_error if there is none, as
-  // when X has no display) and sets up the fonts, colours and dialogs. CreateForm does it if the program has
-  // not; a second call does nothing.
+  // when X has no display) and sets up the fonts, colours and dialogs.
+  // CreateForm does it if the program has not; a second call does nothing.
   void Initialize();
 
   // Builds a form of class Form, points `reference` at it, then runs its
