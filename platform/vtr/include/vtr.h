@@ -105,7 +105,8 @@ typedef uint32_t vtr_error;
  *     error: ConsoleOption: "default width abc": value is not a whole number
  * The log is only ever a regular file on a file system that keeps files
  * (not /proc or /sys), with no other name (no hard link), never reached
- * through a symbolic link; it is emptied the first time the process opens
+ * through a symbolic link (on Windows: through no reparse point, a
+ * junction neither); it is emptied the first time the process opens
  * it. A log that
  * cannot be opened, or a write to it that fails (logging then stops), is
  * an error of the call that found it out, raised once.
@@ -290,7 +291,10 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * for its user) a program with a message loop of its own lets that loop
  * serve the consoles too: it watches the descriptor of vtr_event_fd and
  * calls vtr_handle_events whenever it is readable. A window system that
- * sees events go unhandled takes the program for hung.
+ * sees events go unhandled takes the program for hung. On Windows there is
+ * no descriptor: the consoles' window messages come on the thread's own
+ * message queue, which the program's loop empties; it calls
+ * vtr_handle_events after each pass of that loop instead.
  *
  * Between runs. A console is in use while its program updates it or polls
  * its keys; it is left alone once neither has come for four times the gap
@@ -311,7 +315,8 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * - While such a step waits for the console to be left alone, the event
  *   source becomes readable when it is due, with no event of the window
  *   system: a loop that calls vtr_handle_events whenever the source is
- *   readable needs no timer of its own.
+ *   readable needs no timer of its own. On Windows nothing wakes the
+ *   program's loop for it: it happens at the first pass after it is due.
  * A console whose window another program destroyed reports that once, as
  * an error of the call that found it (an update, a key poll or
  * vtr_handle_events), and takes it as a close request (VTR_KEY_CLOSE), so
@@ -323,7 +328,8 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *     libvtr owns it and it stays the same for the library's life (consoles
  *     opened later are watched through it too). Wait on it for reading
  *     only; once handled it stays quiet until something new comes. -1 and
- *     an error when it cannot be made. */
+ *     an error when it cannot be made. On Windows: -1 and no error (see
+ *     above). */
 VTR_API int32_t vtr_event_fd(void);
 
 /* 47  Handles the pending events of every console without waiting: an
@@ -425,10 +431,20 @@ VTR_API int32_t vtr_handle_events(void);
  *   X server goes. No guard runs when the mode does not change; when none
  *   can start, the full screen opens unguarded, and when the guard is
  *   killed the full screen goes on unguarded: each is a note in the log
- *   and on stderr, once.
+ *   and on stderr, once. On Windows the guard is vtr-mode-guard.exe
+ *   beside vtr.dll, started with none of the program's handles; it
+ *   records each display's mode when the full screen opens, waits on the
+ *   program's process, and sets the recorded modes again when the full
+ *   screens close (where the system gave back another) or the process
+ *   ends first (with CDS_RESET, so that the change is made even where the
+ *   system believes it needs none). It serves its own program alone:
+ *   there the guards of several programs keep no common record.
  * - A child the program forks shares its display connection: libvtr's
  *   exit-time teardown (closing the open consoles) runs only in the process
- *   that made them, so a child that calls exit() leaves them alone.
+ *   that made them, so a child that calls exit() leaves them alone. On
+ *   Windows there is no exit-time teardown (nothing of SDL or Direct3D is
+ *   torn down while the process ends, where it hung): the system takes the
+ *   windows with the process, and the guard gives the mode back.
  * - Each copy into a console goes once into what the display shows (the
  *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
@@ -459,7 +475,11 @@ VTR_API int32_t vtr_handle_events(void);
  *   has N times as many device pixels each way. The nearest placements show
  *   each console pixel as N x N device pixels (fewer, at least 1, when the
  *   console would not fit), so that they stay sharp; "default stretch"
- *   scales with nearest sampling, never smoothing.
+ *   scales with nearest sampling, never smoothing. On Windows libvtr
+ *   declares the process per-monitor (v2) DPI aware when its first
+ *   console starts, unless the program declared its own awareness (in its
+ *   manifest, which a program should), so that Windows does not scale the
+ *   console's window and blur it.
  * - Consoles run on native Wayland when WAYLAND_DISPLAY names a live
  *   compositor (even beside an X display), else on X11; SDL_VIDEODRIVER
  *   set by the user decides instead. The log tells which ("note: video on

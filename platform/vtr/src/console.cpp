@@ -50,10 +50,11 @@ display::Frame Console::whole_frame() const {
 }
 
 void Console::copy_in(const ConstImage& from, int32_t width, int32_t height) {
-  // Pixels already in the console's layout go to a backend that keeps the
-  // frame as they are, which saves copying the whole frame once more.
-  if (from.layout == layout_ && backend_->take({from.pixels, width, height, from.pitch, layout_}))
-    return;
+  // A backend that keeps the frame takes the surface's pixels as they are
+  // when it can show them as the console's layout would (in its own pass),
+  // which saves copying the whole frame once more; else they are converted
+  // into the console's frame and that is handed on.
+  if (backend_->take({from.pixels, width, height, from.pitch, from.layout})) return;
   convert(from, {frame_.get(), pitch_, layout_}, width, height);
   backend_->take({frame_.get(), width, height, pitch_, layout_});
 }

@@ -45,7 +45,8 @@ struct OpenRequest : ConsoleSettings {
   PixelLayout layout;              // the console's format: frames come in it
 };
 
-// A frame in the console's format; rows are pitch bytes apart.
+// A frame in the console's format (a part given to take may come in
+// another); rows are pitch bytes apart.
 struct Frame {
   const void* pixels = nullptr;
   int32_t width = 0, height = 0, pitch = 0;
@@ -81,6 +82,10 @@ class Backend {
   // frame as they are copied in, when the backend keeps the frame itself
   // (in what it shows from); false when it does not, and present gets the
   // whole frame instead. A failure to take is told by the next present.
+  // The part may come in the layout of the surface copied from: the
+  // backend then shows exactly what the part converted to the console's
+  // layout would show, or returns false when it cannot, and the console
+  // converts the part into its frame and hands that on.
   virtual bool take(const Frame& /*part*/) { return false; }
   // Shows the frame; a backend that took the frame reads only its size and
   // format. false: error says why.

@@ -47,6 +47,16 @@ void apply_video_hints(const VideoDriver& driver) {
   // SDL 2.26 through it crashed on reopening a console (in a callback for
   // the window it had closed); SDL then uses xdg-shell directly.
   SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, libdecor_has_plugin() ? "1" : "0");
+  // On Windows: window sizes in the desktop's logical pixels, and a
+  // window's device pixels (SDL_GetWindowSizeInPixels) as many more as the
+  // display's scale, as on Wayland, so that the placement shows each
+  // console pixel as whole device pixels. With it SDL declares the process
+  // per-monitor (v2) DPI aware, falling back to what older Windows offer,
+  // unless the program declared its awareness already (in its manifest):
+  // the system refuses a second declaration. An unaware program's windows
+  // are scaled, blurred, by Windows. The other systems' drivers do not
+  // read the hint.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
 }
 
 bool video_on_wayland() {
