@@ -77,9 +77,29 @@ start_run() {
   main=$(window "Corvane Vistrel Tester")
 }
 
+# The processes that work for the program: itself and, under wine, the
+# wine server of its prefix, which works in a folder named for the prefix's
+# device and inode (in hexadecimal).
+program_processes() {
+  echo $pid
+  [ -n "${WINEPREFIX:-}" ] || return 0
+  local folder server
+  folder=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for server in $(pgrep -x 'wineserver(64)?'); do
+    [ "$(basename "$(readlink /proc/$server/cwd 2>/dev/null)")" = "$folder" ] && echo $server
+  done
+  return 0
+}
+
 # The CPU time the program has used, in clock ticks (utime + stime; the
-# fields after the command's name, which ends with ") ").
-cpu_ticks() { sed 's/^.*) //' /proc/$pid/stat | awk '{ print $12 + $13 }'; }
+# fields after the command's name, which ends with ") "), with that of the
+# processes working for it.
+cpu_ticks() {
+  local p
+  for p in $(program_processes); do
+    sed 's/^.*) //' /proc/$p/stat 2>/dev/null | awk '{ print $12 + $13 }'
+  done | awk '{ sum += $1 } END { print sum + 0 }'
+}
 
 # Waits for the message box of this title and presses its OK: "vtr error"
 # for the toolkit's own box, VTRSetupTest for the program's. The toolkit's
