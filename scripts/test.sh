@@ -4,8 +4,8 @@
 # under the thread sanitizer, then the Windows build (the program, vtr.dll,
 # its zip) and its tests under wine. Tests that need a display get a
 # private X server with a window manager (scripts/with-display.sh); the
-# Wayland tests
-# start a private compositor of their own (scripts/with-wayland.sh).
+# Wayland tests start a private compositor of their own
+# (scripts/with-wayland.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
