@@ -8,8 +8,9 @@ packages=(
   g++ clang cmake ninja-build pkg-config
   # the forms layer and its fonts
   libfltk1.3-dev fonts-dejavu-core
-  # libvtr's window backend, and its mode guard's XRandR
-  libsdl2-dev libx11-dev libxrandr-dev
+  # libvtr's window backend, what the X server lends a GL driver (asked
+  # through xcb), and its mode guard's XRandR
+  libsdl2-dev libx11-dev libxcb1-dev libxcb-dri2-0-dev libxrandr-dev
   # the X server's own present, the benchmarks' reference (MIT-SHM)
   libxext-dev
   # Debian packages (CPack, dpkg-shlibdeps) and the checks of them and of the docs

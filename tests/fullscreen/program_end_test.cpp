@@ -366,7 +366,11 @@ TEST(ModeGuard, SaysNothingWhenTheXServerGoes) {
   if (guard == 0) {
     dup2(ends[1], STDIN_FILENO);
     if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
-    setenv("DISPLAY", (":" + std::string(digits, std::strcspn(digits, "\n"))).c_str(), 1);
+    // Appended, not ":" + std::string(...): gcc 12 at -O3 takes that for an
+    // overlapping copy (-Wrestrict) and the release build stops.
+    std::string display = ":";
+    display.append(digits, std::strcspn(digits, "\n"));
+    setenv("DISPLAY", display.c_str(), 1);
     const std::string path = std::string(LIBVTR_DIR) + "/libvtr/vtr-mode-guard";
     execl(path.c_str(), path.c_str(), nullptr);
     _exit(127);

@@ -454,10 +454,19 @@ VTR_API int32_t vtr_handle_events(void);
  *   area (2.1875 for 320x200 in 700x500), so its pixels may differ in size
  *   by one display pixel. Where OpenGL draws in software (llvmpipe,
  *   softpipe, swrast) or there is none, it draws in software into the
- *   window's own pixels; on a GPU, SDL's
- *   accelerated renderer draws a texture. SDL_RENDER_DRIVER, when set,
- *   names SDL's renderer to draw the texture. The log has a "note:" line
- *   with the choice and its reason.
+ *   window's own pixels; on a GPU, SDL's accelerated renderer draws a
+ *   texture. On X11, where no GPU can be reached (no DRM render node or
+ *   vendor GPU device, such as /dev/nvidia*, that the process may open,
+ *   and an X server that lends none: no DRI3, no DRI2 driver, no NVIDIA
+ *   GLX), OpenGL can only draw in software and is not asked. Elsewhere a
+ *   child process asks it (loading OpenGL into the program would keep it
+ *   there), from vtr_console_create on: the first open on this path takes
+ *   its answer, waiting for it if it has not come (5 seconds at most from
+ *   the start; without an answer, SDL's choice). The answer serves the
+ *   process's later consoles; a question still open when the last console
+ *   is destroyed is ended. SDL_RENDER_DRIVER, when set, names SDL's
+ *   renderer to draw the texture. The log has a "note:" line with the
+ *   choice and its reason.
  * - "synchronized update": SDL's accelerated renderer waits for the retrace
  *   itself; the window's own pixels (either path), SDL's software renderer
  *   and a renderer seen not to wait are paced by a clock at the display

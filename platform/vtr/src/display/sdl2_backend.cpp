@@ -50,6 +50,7 @@ bool start_video(std::string& error) {
 
 void stop_video() {
   if (--video_users > 0) return;
+  renderer_chooser().settle();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -98,7 +99,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   request_ = request;
   direct_ =
       (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
-  const RendererChoice choice = direct_ ? RendererChoice{} : choose_renderer();
+  const RendererChoice choice = direct_ ? RendererChoice{} : renderer_chooser().choose();
   on_surface_ = direct_ || choice.software;
   if (!create_window(events, error)) {
     close();
@@ -304,6 +305,9 @@ void Sdl2Backend::unlink() {
 
 std::unique_ptr<Backend> make_sdl2_backend(std::string& error) {
   if (!start_video(error)) return nullptr;
+  // The console opens later (the program's user presses Start): whatever
+  // the secondary path needs to know of the machine is found out meanwhile.
+  renderer_chooser().prepare();
   return std::make_unique<Sdl2Backend>();
 }
 
