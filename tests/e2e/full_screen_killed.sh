@@ -38,14 +38,6 @@ ended() {
   return 0
 }
 
-# The modes the log saw listed, one "index width x height" a line.
-listed_modes() {
-  awk -F'[(,)= ]+' '
-    /^ConsoleMode\(/ { index_of[$NF] = $3 }
-    /^ModeWidth\(/ { width[$2] = $NF }
-    /^ModeHeight\(/ { print index_of[$2], width[$2] "x" $NF }' "$VTR_LOG"
-}
-
 # Starts the program and chooses the first 800x600 mode of its list and a
 # full screen; leaves the list the program showed in `modes`.
 start_for_full_screen() {
@@ -53,12 +45,8 @@ start_for_full_screen() {
   start_program
   wait_for "setup window" shown FormVTRSetup
   modes=$(listed_modes)
-  local row
-  row=$(awk '$2 == "800x600" { print $1; exit }' <<<"$modes")
-  [ -n "$row" ] || fail "no 800x600 mode listed: $(tr '\n' ' ' <<<"$modes")"
+  select_mode 800x600
   setup=$(window FormVTRSetup)
-  click "$setup" 100 113  # the list's first row
-  [ "$row" -eq 0 ] || xdotool key --repeat "$row" --delay 20 Down
   click "$setup" 135 68  # the page "Console Options"
   click "$setup" 27 138  # the box of "fullscreen output"
 }
