@@ -20,6 +20,7 @@ export VTR_LOG=$work/vtr.log
 name=full_screen_killed
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 screen_mode() { xrandr | awk '/\*/ { print $1; exit }'; }
 in_mode() { [ "$(screen_mode)" = "$1" ]; }

@@ -8,6 +8,7 @@ program=$1 shots=$2
 name=setup_and_exit
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 mkdir -p "$shots"
 start_program

@@ -83,10 +83,11 @@ typedef uint32_t vtr_error;
  * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
- * _copy, vtr_console_update, _key, _read, _width, _height: those marked 1
- * in VTR_CALLS) report a given message once: the same message from the same call is not passed to the
- * handler again until a console is opened successfully. Every occurrence
- * still goes to the log.
+ * _copy, vtr_console_update, _key, _read, _width, _height and
+ * vtr_handle_events: those marked 1 in VTR_CALLS) report a given message
+ * once: the same message from the same call is not passed to the handler
+ * again until a console is opened successfully. Every occurrence still
+ * goes to the log.
  *
  * A handler that throws a C++ exception does not unwind through libvtr:
  * the exception is caught where the handler was called, noted on stderr
@@ -261,19 +262,20 @@ VTR_API int32_t vtr_console_close(vtr_console console);
 /* 42  Shows the frame last copied into the console and handles the
  *     backend's pending events (key presses, the close box). Returns 1, or
  *     0 and reports an error when the console is not open, or (once) when
- *     it finds that another program destroyed its window. */
+ *     it finds its window lost (another program destroyed it, or its
+ *     Wayland compositor went away). */
 VTR_API int32_t vtr_console_update(vtr_console console);
 
 /* 44  Handles pending events, then returns non-zero when a key press is
  *     waiting to be read (the close box counts as one), 0 otherwise; the
  *     key stays waiting. 0 and an error when the console is not open; an
- *     error too (once) when it finds the window destroyed by another
- *     program, whose close request is then waiting. */
+ *     error too (once) when it finds its window lost (as _update), whose
+ *     close request is then waiting. */
 VTR_API int32_t vtr_console_key(vtr_console console);
 
 /* 45  Returns the waiting key's code and removes it (see "Keys"); 0 when
  *     none is waiting. 0 and an error when the console is not open; an
- *     error too (once) when it finds the window destroyed, as _key. */
+ *     error too (once) when it finds its window lost, as _key. */
 VTR_API int32_t vtr_console_read(vtr_console console);
 
 /* 60  Returns the open console's width, or 0 and reports an error. */
@@ -318,10 +320,11 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *   readable needs no timer of its own. On Windows a timer of the thread
  *   (WM_TIMER, no window) wakes the program's loop when it is due, until
  *   vtr_handle_events has run.
- * A console whose window another program destroyed reports that once, as
- * an error of the call that found it (an update, a key poll or
- * vtr_handle_events), and takes it as a close request (VTR_KEY_CLOSE), so
- * that its program ends its run; left alone, it is closed.
+ * A console whose window is lost (another program destroyed it, or its
+ * Wayland compositor went away) reports that once, as an error of the call
+ * that found it (an update, a key poll or vtr_handle_events), and takes it
+ * as a close request (VTR_KEY_CLOSE), so that its program ends its run;
+ * left alone, it is closed.
  * ------------------------------------------------------------------------- */
 
 /* 46  Returns a descriptor that is readable while the windows of libvtr's
@@ -339,7 +342,7 @@ VTR_API int32_t vtr_event_fd(void);
  *     vtr_console_update; what comes for a closed console is dropped; a
  *     console left alone takes the steps of "Between runs". Returns the
  *     number of open consoles; reports an error only for a console whose
- *     window another program destroyed. */
+ *     window it finds lost (as vtr_console_update). */
 VTR_API int32_t vtr_handle_events(void);
 
 /* ---------------------------------------------------------------------------
@@ -491,10 +494,31 @@ VTR_API int32_t vtr_handle_events(void);
  *   manifest, which a program should), so that Windows does not scale the
  *   console's window and blur it.
  * - Consoles run on native Wayland when WAYLAND_DISPLAY names a live
- *   compositor (even beside an X display), else on X11; SDL_VIDEODRIVER
- *   set by the user decides instead. The log tells which ("note: video on
- *   ..."). A compositor does not change modes: there a full screen is the
- *   whole output, and the placement fills it.
+ *   compositor, one that answers a round trip of its protocol within a
+ *   second (even beside an X display), else on X11: a socket there that is
+ *   no compositor (an X server's, one that never answers) gives X11.
+ *   SDL_VIDEODRIVER set by the user decides instead. The log tells which
+ *   and why ("note: video on ..."). A compositor does not change modes:
+ *   there a full screen is the whole output, and the placement fills it.
+ * - On Wayland a program sees nothing of other windows, and a compositor
+ *   gives the keyboard focus to a window that asks only through its
+ *   activation protocol (xdg-activation), if it has one; one without it
+ *   (weston 10) gives the focus and the top to the window it mapped last,
+ *   so that a window of the program shown just after the console would
+ *   keep the keys and cover a full screen. In the second from its first
+ *   update a console without the focus asks for it and, still without it
+ *   a quarter of a second later, is mapped again, once: it then has the
+ *   focus and is on top, in a window the compositor may place elsewhere.
+ *   The compositor's connection is one more of the event source's; a
+ *   compositor that goes away is reported once for each open console, as
+ *   an error of the call that finds it (an update, a key poll or
+ *   vtr_handle_events), and taken as its close request (VTR_KEY_CLOSE);
+ *   a console opened after that fails.
+ * - Windows have the decorations the window manager or compositor draws.
+ *   A compositor that leaves them to its clients (GNOME, weston) gets them
+ *   from libdecor's plugin, which libvtr lets SDL use only from SDL 2.28:
+ *   SDL 2.26 crashes reopening a window with it. There, under SDL 2.26,
+ *   windows have no title bar or close box.
  * - The cursor setting holds for all of the program's consoles at once; a
  *   key held down repeats as presses; the close box leaves the window up
  *   while the console is in use (see "Between runs").
@@ -569,13 +593,13 @@ VTR_API void* vtr_ordinal(int32_t ordinal);
  *     it, so a later copy shows in it too), valid until close or destroy;
  *     returns 1, or 0 when there is none (not a memory console, not open,
  *     nothing shown since the open), which is not an error. */
-VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
-                             int32_t* width, int32_t* height, int32_t* pitch,
-                             int32_t* bits);
+VTR_API int32_t vtr_memory_frame(vtr_console console, const void** pixels,
+                                 int32_t* width, int32_t* height, int32_t* pitch,
+                                 int32_t* bits);
 
 /* 201 Acts as if key had been pressed in the console; returns 1, or 0 when
  *     the console is not an open memory console (not an error). */
-VTR_API int vtr_memory_press_key(uint32_t console, int32_t key);
+VTR_API int32_t vtr_memory_press_key(vtr_console console, int32_t key);
 
 #ifdef __cplusplus
 }

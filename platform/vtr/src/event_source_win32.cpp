@@ -32,6 +32,8 @@ std::string event_source_failure() { return ""; }
 
 void watch_events(int) {}
 
+void forget_events(int) {}
+
 void wake_events_in(int32_t ms) {
   ms = std::max<int32_t>(ms, 0);
   const Clock::time_point due = Clock::now() + std::chrono::milliseconds(ms);

@@ -3,6 +3,6 @@
 namespace vtr::display {
 
 // Windows has no Wayland compositor.
-bool wayland_compositor_live() { return false; }
+WaylandSocket probe_wayland_socket() { return {}; }
 
 }  // namespace vtr::display
