@@ -1,11 +1,8 @@
 #include "FadeBands.h"
 
-#include <linux/futex.h>
-#include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "FadeWait.h"
 
 namespace {
 
@@ -49,21 +46,17 @@ std::ptrdiff_t FirstExactRow(const FadePass& pass, const std::uint32_t* pixels, 
   return 0;
 }
 
-// The threads sleep in the kernel on the words they wait for, and every
+// The threads sleep in the system on the words they wait for, and every
 // change of such a word wakes its sleepers: no wake-up can be lost between a
-// waiter's last look and its sleep, which the kernel checks for.
-std::uint32_t* Word(std::atomic<std::uint32_t>& word) { return reinterpret_cast<std::uint32_t*>(&word); }
+// waiter's last look and its sleep, which the system checks for.
 
 // Returns once until(word) holds, sleeping while it does not.
 template <class Until>
 void SleepUntil(std::atomic<std::uint32_t>& word, Until until) {
-  for (std::uint32_t now; !until(now = word.load(std::memory_order_acquire));)
-    syscall(SYS_futex, Word(word), FUTEX_WAIT_PRIVATE, now, nullptr, nullptr, 0);
+  for (std::uint32_t now; !until(now = word.load(std::memory_order_acquire));) fade_wait::SleepWhile(word, now);
 }
 
-void WakeAll(std::atomic<std::uint32_t>& word) {
-  syscall(SYS_futex, Word(word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
-}
+using fade_wait::WakeAll;
 
 void WaitUntilZero(std::atomic<std::uint32_t>& count) {
   SleepUntil(count, [](std::uint32_t left) { return left == 0; });
@@ -75,11 +68,8 @@ void CountDown(std::atomic<std::uint32_t>& count) {
 }
 
 int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  int cores = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
-                                                          : static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(cores, 1, kMaxThreads);
+  const int cores = fade_wait::ProcessCores();
+  return std::clamp(cores > 0 ? cores : static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
 }
 
 }  // namespace
