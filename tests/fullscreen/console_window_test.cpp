@@ -26,8 +26,22 @@ class ConsoleWindow : public ConsoleFixture {
   void open(std::initializer_list<const char*> options) {
     for (const char* option : options) ASSERT_EQ(vtr_console_option(console, option), 1) << option;
     ASSERT_EQ(vtr_console_open_format(console, kTitle, format, 0), 1);
-    window = probe.wait_for_window();
+    // Known by its title: the other window belongs to this process too, and
+    // is up first while the window manager has yet to frame the console.
+    window = probe.wait_for_titled(kTitle);
     ASSERT_NE(window, 0u);
+  }
+
+  // Closes the console and waits until its window has gone, so that the
+  // next open finds its own window and not this one.
+  void close() {
+    vtr_console_close(console);
+    const auto console_shown = [&] {
+      for (Window shown : probe.windows())
+        if (probe.title(shown) == kTitle) return true;
+      return false;
+    };
+    EXPECT_TRUE(eventually([&] { return !console_shown(); })) << "the closed console is still shown";
   }
 
   // Updates the console (a frame loop) until test holds or 5 s pass.
@@ -48,9 +62,11 @@ TEST_F(ConsoleWindow, TakesTheKeysFromAWindowShownJustAfterIt) {
     Desk desk;
     open({output});
     desk.show_other_window();
-    // Once the window manager has shown the other window (and given it the
-    // focus), the console has the keyboard focus.
-    EXPECT_TRUE(updating_until([&] { return desk.other_shown() && desk.focus() == window; }))
+    // Once the window manager has given the other window the focus, the
+    // console takes it back. (The other window shown is not enough: the
+    // window manager focuses it a moment after mapping it, and a key typed
+    // in between would go there.)
+    EXPECT_TRUE(updating_until([&] { return desk.other_was_focused() && desk.focus() == window; }))
         << "the window shown after the console kept the focus";
     // A key typed at the focused window, with no click on the console.
     ASSERT_EQ(std::system("xdotool key q"), 0);
@@ -59,7 +75,7 @@ TEST_F(ConsoleWindow, TakesTheKeysFromAWindowShownJustAfterIt) {
     if (std::string(output) == "fullscreen output") {
       EXPECT_EQ(desk.top(), window) << "the full screen is not the top window";
     }
-    vtr_console_close(console);
+    close();
   }
 }
 
@@ -74,7 +90,7 @@ TEST_F(ConsoleWindow, DefaultPositionIsTheWindowManagersNotTheCentre) {
   // The window manager may move a window down by its title bar.
   EXPECT_NEAR(centred.x, (screen.width - 320) / 2, 2);
   EXPECT_NEAR(centred.y, (screen.height - 200) / 2, 40);
-  vtr_console_close(console);
+  close();
   open({"default window position"});
   const ScreenRect placed = probe.geometry(window);
   EXPECT_TRUE(placed.x != centred.x || placed.y != centred.y)

@@ -34,6 +34,7 @@ class Desk {
     XChangeProperty(display_, other_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL,
                     32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
     XStoreName(display_, other_, "other window");
+    XSelectInput(display_, other_, FocusChangeMask);
     XMapRaised(display_, other_);
     XFlush(display_);
   }
@@ -65,6 +66,19 @@ class Desk {
   }
   Window other() const { return other_; }
   bool other_shown() const { return shown(other_); }
+  // Whether the window manager has given the other window the keyboard
+  // focus since it was shown: it does so after mapping it, a moment later,
+  // so a focus seen elsewhere before then can still move to it.
+  bool other_was_focused() {
+    while (XPending(display_)) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == FocusIn && event.xfocus.window == other_ &&
+          event.xfocus.detail != NotifyPointer)
+        other_focused_ = true;
+    }
+    return other_focused_;
+  }
 
  private:
   std::vector<Window> root_list(const char* name) const {
@@ -85,4 +99,5 @@ class Desk {
 
   Display* display_;
   Window other_ = 0;
+  bool other_focused_ = false;
 };
