@@ -28,6 +28,23 @@ click_activates=no
 source "$(dirname "$0")/../e2e/program.sh"
 
 export VTR_LOG="$shots/vtr.log"
+# As program.sh's, with the toolkit's notes (the console's driver, and
+# what it did for the keyboard focus).
+fail() {
+  echo "$name: $*" >&2
+  describe_windows >&2
+  grep '^note:' "$VTR_LOG" | sed 's/^/  toolkit: /' >&2 || true
+  exit 1
+}
+
+# Keys typed on the outer display reach weston's seat while its window
+# there has the X focus. It is given that focus now, before any Wayland
+# window opens, and keeps it: at a focus-out weston 10 takes the keyboard
+# focus from its focused window, and at the focus-in it gives it back only
+# when the event completing the focus-in comes in the same read, which
+# under load it may not.
+DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync >/dev/null ||
+  fail "cannot give weston's window the focus"
 start_program
 
 # Saves the compositor's output as SHOTS_DIR/NAME.png.
@@ -78,7 +95,7 @@ run_ended() { shown FormVTRSetup; }
 # second from its first frame).
 sleep 1.5
 wait_for "balls on the output" balls_shown
-DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync key q
+DISPLAY=$VTR_OUTER_DISPLAY xdotool key q
 wait_for "setup window" run_ended
 coloured_in() {
   convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate +channel -threshold 50% \
