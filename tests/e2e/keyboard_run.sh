@@ -12,12 +12,15 @@
 #   console ends it, and again starts nothing more. Tab to Exit, Space: the
 #   program ends with status 0.
 #
-# Usage: keyboard_run.sh PROGRAM SHOTS_DIR
+# Usage: keyboard_run.sh PROGRAM SHOTS_DIR [WAIT_FOREGROUND]
 # The screenshots of the setup window are left in SHOTS_DIR, to look at.
+# WAIT_FOREGROUND (wait_foreground.exe) is given when PROGRAM runs under
+# wine (under_wine.sh): it tells which window has the keyboard there.
 set -euo pipefail
 
 program=$1
 shots=$2
+wait_foreground=${3:-}
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 
@@ -50,11 +53,25 @@ setup_window() {
   wait_for "the setup window to have the keyboard" focused "$setup"
 }
 
+# The console takes the keyboard from the animation window, which is shown
+# after it. Under wine the window manager's focus stays on the animation
+# window (wine's X11 driver tells the window manager nothing when a program
+# brings one of its own windows forward) while the keys it gets go to the
+# console, Windows' foreground window: there wine is asked which that is.
+console_has_keyboard() {
+  if [ -n "$wait_foreground" ]; then
+    "$(dirname "$0")/../../scripts/wine-run.sh" "$WINEPREFIX" "$wait_foreground" \
+      "Corvane example" "$wait_seconds" || fail "the console does not have the keyboard"
+  else
+    wait_for "the console to have the keyboard" focused "$(window "Corvane example")"
+  fi
+}
+
 # A key held down in the console ends the run; held on into the setup
 # window that comes back, and then let go, it starts nothing.
 end_run_holding() {
   local key=$1
-  wait_for "the console to have the keyboard" focused "$(window "Corvane example")"
+  console_has_keyboard
   xdotool keydown "$key"
   wait_for "the held key to end the run" gone "Corvane example"
   setup_window
