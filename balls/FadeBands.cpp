@@ -55,13 +55,15 @@ constexpr std::chrono::microseconds kSpinInPass{200};
 // Between passes the workers sleep, and wake again a little before the next
 // pass is due (the time between the last two passes on from the last),
 // spinning until it comes or until as long after it: a worker that is
-// already awake costs the pass nothing to start. Passes further apart than
-// kMaxPredictedPeriod, and passes that come later than that, find the worker
-// asleep, as does an idle program: each worker spins at most once after the
-// last pass.
+// already awake costs the pass nothing to start. kEarly covers the timer's
+// slack and the time to wake (50 and 10 to 60 microseconds); it is the same
+// for slow frames, where waking costs the frame as much as ever and spinning
+// longer would only burn the cores. A pass that comes sooner wakes the
+// workers as before; one that comes later, or after more than
+// kMaxPredictedPeriod, finds them asleep, as does an idle program: after the
+// last pass each worker spins once, for 2 * kEarly at most, then sleeps.
+constexpr std::chrono::microseconds kEarly{150};
 constexpr std::chrono::microseconds kMaxPredictedPeriod{100000};
-constexpr std::chrono::microseconds kEarlyMin{50};
-constexpr int kEarlyPerPeriod = 16;  // early by 1/16 of the period, and at least kEarlyMin
 // Pauses between looks at the clock while spinning.
 constexpr int kPausesPerClockLook = 16;
 
@@ -185,7 +187,8 @@ FadeWorkers::Awake FadeWorkers::ExpectNextPass() const {
     return {Clock::time_point::min(), Clock::time_point::min()};
   }
   const Clock::time_point due = Clock::time_point(Clock::duration(lastStart_.load())) + period;
-  const Clock::duration early = std::max<Clock::duration>(period / kEarlyPerPeriod, kEarlyMin);
+  // Passes in quick succession need no more than an eighth of their time.
+  const Clock::duration early = std::min<Clock::duration>(period / 8, kEarly);
   return {due - early, due + early};
 }
 
