@@ -94,6 +94,10 @@ void Key(const std::string& keys) { Run("xdotool key --delay 20 " + keys); }
 
 void Type(const std::string& text) { Run("xdotool type --delay 20 '" + text + "'"); }
 
+void Activate(const Fl_Window& window) {
+  Run("xdotool windowactivate --sync " + std::to_string(fl_xid(&window)));
+}
+
 void CloseByWindowManager(const Fl_Window& window) {
   char id[32];
   std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(fl_xid(&window)));

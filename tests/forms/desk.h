@@ -39,6 +39,10 @@ void ClickCenter(const Fl_Widget& widget);
 void Key(const std::string& keys);
 void Type(const std::string& text);
 
+// Asks the window manager to raise the window and give it the keyboard
+// focus, and waits until it has.
+void Activate(const Fl_Window& window);
+
 // Asks the window manager to close the window, as its close box does.
 void CloseByWindowManager(const Fl_Window& window);
 

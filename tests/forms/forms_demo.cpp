@@ -12,7 +12,12 @@
 // around an edit (the second one greyed out, disabled), and two check boxes.
 // "Message" opens a box with one "OK" button; "Fail" throws from its handler,
 // which shows the error box and leaves the window working; "Close", the close
-// box and nothing else (not Escape) end the demo.
+// box and nothing else (not Escape) end the demo. The keyboard works it too:
+// Tab and Shift+Tab move a dotted focus box through the buttons, the tabs, the
+// page's list (on its selected line, or on its first while none is) and its
+// enabled controls; Enter, or Space as it comes up, presses a button; arrows
+// move in a list, and Left and Right on the tabs (Ctrl+Tab anywhere on the
+// pages) turn the page.
 #include <stdexcept>
 #include <string>
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "dispatch.h"
+#include "keys.h"
 #include "look.h"
 
 namespace forms {
@@ -74,6 +75,7 @@ void TApplication::Initialize() {
     XSetErrorHandler(ReportXError);
     XSetIOErrorHandler(ExitOnLostServer);
   }
+  WatchKeys();
   SetUpLook();
   fl_message_font(Face(TFont{}), Size(TFont{}));
   fl_message_hotspot(0);

@@ -1,5 +1,7 @@
 #include "forms/control.h"
 
+#include <FL/Fl.H>
+
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -143,6 +145,36 @@ void TWinControl::Realign() {
     if (child->align_ == alClient) child->Place(free.x, free.y, free.width, free.height);
   }
 }
+
+std::vector<TControl*> TWinControl::TabStops() const {
+  std::vector<TControl*> stops;
+  AddTabStops(stops);
+  return stops;
+}
+
+// The group's children are in tab order (SetTabOrder moves them there).
+void TWinControl::AddTabStops(std::vector<TControl*>& stops) const {
+  for (int i = 0; i < group_.children(); ++i) {
+    Fl_Widget& widget = *group_.child(i);
+    // Only the layer's controls take part; FLTK's own parts of a control
+    // (a list's scroll bars) are that control's affair.
+    auto* control = dynamic_cast<TControl*>(&widget);
+    if (!control || !widget.visible() || !widget.active()) continue;
+    if (control->TabStop()) stops.push_back(control);
+    if (auto* container = dynamic_cast<const TWinControl*>(control)) container->AddTabStops(stops);
+  }
+}
+
+bool TWinControl::Focus(TControl& control) {
+  Fl_Widget& widget = control.widget_;
+  if (!widget.take_focus()) return false;
+  // FLTK leaves the focus where it is when it is inside the widget already
+  // (on the page of a page control that takes it).
+  if (Fl::focus() != &widget) Fl::focus(&widget);
+  return true;
+}
+
+int TControlGroup::handle(int event) { return event == FL_KEYBOARD ? 0 : Fl_Group::handle(event); }
 
 void TWinControl::FontChanged(const TFont& font) {
   TControl::FontChanged(font);

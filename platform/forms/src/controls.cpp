@@ -7,12 +7,49 @@
 #include <stdexcept>
 
 #include "dispatch.h"
+#include "keys.h"
 #include "look.h"
 
 namespace forms {
+namespace {
+
+// The keys of a button that has the focus; returns whether it took the
+// event, and calls `press` where a click would act. FLTK's buttons act as
+// Space goes down, and again on every repeat while it is held; a desktop's
+// act as Space comes up, after it went down on them. So a key held down
+// acts once at most, and a key that was already held when the button got
+// the focus (one that ended a run in another window) acts not at all: it
+// reaches the button as repeats only.
+template <class Press>
+bool TakeButtonKey(int event, bool enter_presses, bool& space_down, Press press) {
+  const int key = Fl::event_key();
+  switch (event) {
+    case FL_KEYBOARD:
+      if (Modifiers() != 0) return false;
+      if (key == ' ') {
+        if (!KeyRepeats()) space_down = true;
+        return true;
+      }
+      if (!enter_presses || !IsEnter(key)) return false;
+      if (!KeyRepeats()) press();
+      return true;
+    case FL_KEYUP:
+      if (key != ' ' || !space_down) return false;
+      space_down = false;
+      press();
+      return true;
+    case FL_UNFOCUS:
+      // Space let go elsewhere presses nothing.
+      space_down = false;
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
 
 TPanel::TPanel(TComponent* owner, TWinControl* parent)
-    : Fl_Group(0, 0, 0, 0), TWinControl(*this, owner, parent) {
+    : TControlGroup(0, 0, 0, 0), TWinControl(*this, owner, parent) {
   box(FL_THIN_UP_BOX);
   align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
 }
@@ -24,7 +61,7 @@ TLabel::TLabel(TComponent* owner, TWinControl* parent)
 }
 
 TGroupBox::TGroupBox(TComponent* owner, TWinControl* parent)
-    : Fl_Group(0, 0, 0, 0), TWinControl(*this, owner, parent) {
+    : TControlGroup(0, 0, 0, 0), TWinControl(*this, owner, parent) {
   // The flat box clears the frame's surroundings in the face colour; the
   // frame and the caption are drawn over it.
   box(FL_FLAT_BOX);
@@ -64,6 +101,14 @@ TButton::TButton(TComponent* owner, TWinControl* parent)
   });
 }
 
+int TButton::handle(int event) {
+  const auto press = [this] {
+    simulate_key_action();  // shows the button pressed for a moment
+    do_callback();
+  };
+  return TakeButtonKey(event, true, space_down_, press) ? 1 : Fl_Button::handle(event);
+}
+
 TEdit::TEdit(TComponent* owner, TWinControl* parent)
     : Fl_Input(0, 0, 0, 0), TControl(*this, owner, parent) {
   maximum_size(INT_MAX);
@@ -86,5 +131,13 @@ void TEdit::ApplyFont() { SetTextFont(*this, Font()); }
 
 TCheckBox::TCheckBox(TComponent* owner, TWinControl* parent)
     : Fl_Check_Button(0, 0, 0, 0), TControl(*this, owner, parent) {}
+
+int TCheckBox::handle(int event) {
+  const auto press = [this] {
+    SetChecked(!Checked());
+    do_callback();
+  };
+  return TakeButtonKey(event, false, space_down_, press) ? 1 : Fl_Check_Button::handle(event);
+}
 
 }  // namespace forms

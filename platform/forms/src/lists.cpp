@@ -3,11 +3,13 @@
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "dispatch.h"
+#include "keys.h"
 #include "look.h"
 
 namespace forms {
@@ -75,6 +77,16 @@ int TListBox::ItemsLeft() const {
 }
 
 int TListBox::handle(int event) {
+  if (event == FL_KEYBOARD) {
+    // FLTK's list moves only by Up and Down, from the line below the top
+    // one when none is selected, and passes the other keys to its own
+    // scroll bars' navigation.
+    if (Modifiers() & ~FL_SHIFT) return 0;
+    const int line = LineForKey();
+    if (line == kNotMine) return 0;
+    if (line >= 0) select_only(item_at(line + 1));  // and scrolls it into view
+    return 1;
+  }
   // FLTK's list drops its selection on a click below the last line; a list
   // box keeps it.
   const bool pointer = event == FL_PUSH || event == FL_DRAG;
@@ -83,6 +95,56 @@ int TListBox::handle(int event) {
     return 1;
   }
   return Fl_Hold_Browser::handle(event);
+}
+
+int TListBox::LineForKey() const {
+  const int count = Items.Count();
+  const int current = ItemIndex();
+  int x, y, width, height;
+  bbox(x, y, width, height);
+  const int page = std::max(height / item_height(nullptr) - 1, 1);
+  int line;
+  switch (Fl::event_key()) {
+    case FL_Up:
+    case FL_Left:
+      line = current - 1;
+      break;
+    case FL_Down:
+    case FL_Right:
+      line = current + 1;
+      break;
+    case FL_Page_Up:
+      line = current - page;
+      break;
+    case FL_Page_Down:
+      line = current + page;
+      break;
+    case FL_Home:
+      line = 0;
+      break;
+    case FL_End:
+      line = count - 1;
+      break;
+    default:
+      return kNotMine;
+  }
+  return count == 0 ? -1 : std::clamp(line, 0, count - 1);
+}
+
+void TListBox::draw() {
+  // FLTK shows the focus on the selected line only; with none selected the
+  // first line shows it, where the keys start. Drawn over FLTK's lines, the
+  // mark goes when they are all drawn again.
+  const bool mark = Fl::focus() == this && value() == 0;
+  if (mark != first_line_marked_) clear_damage(damage() | FL_DAMAGE_ALL);
+  Fl_Hold_Browser::draw();
+  first_line_marked_ = mark;
+  if (!mark) return;
+  int x, y, width, height;
+  bbox(x, y, width, height);
+  fl_push_clip(x, y, width, height);
+  draw_focus(FL_NO_BOX, x, y - position(), width + 1, item_height(nullptr) + 1);
+  fl_pop_clip();
 }
 
 // A line as high as its font's pixel height plus two, as desktop lists space
@@ -133,8 +195,8 @@ int TCheckListBox::handle(int event) {
       break;
     }
     case FL_KEYBOARD:
-      if (Fl::event_key() == ' ' && value() > 0) {
-        Toggle(item_at(value()));
+      if (Fl::event_key() == ' ' && Modifiers() == 0 && value() > 0) {
+        if (!KeyRepeats()) Toggle(item_at(value()));
         return 1;
       }
       break;

@@ -52,8 +52,12 @@
 
 #include <stdint.h>
 
-#if defined(_WIN32)
+/* On Windows the calls are vtr.dll's exports, and a program's imports:
+ * the library's own build defines VTR_BUILDING_LIBRARY. */
+#if defined(_WIN32) && defined(VTR_BUILDING_LIBRARY)
 #  define VTR_API __declspec(dllexport)
+#elif defined(_WIN32)
+#  define VTR_API __declspec(dllimport)
 #else
 #  define VTR_API __attribute__((visibility("default")))
 #endif
@@ -469,7 +473,10 @@ VTR_API int32_t vtr_handle_events(void);
   X(201, vtr_memory_press_key, memory_press_key, 0)
 
 /* Returns the call with that ordinal (cast it to the call's type), or NULL
- * for a number that names none (not an error). */
+ * for a number that names none (not an error). vtr_ordinal is the table,
+ * not a call of it: vtr.dll exports it by name and at an ordinal of its
+ * own below the calls', VTR_ORDINAL_ORDINAL. */
+#define VTR_ORDINAL_ORDINAL 1
 VTR_API void* vtr_ordinal(int32_t ordinal);
 
 /* ---------------------------------------------------------------------------

@@ -1,10 +1,9 @@
 #include "console.h"
 
-#include <cstdlib>
-
 #include "call.h"
 #include "errors.h"
-#include "events.h"
+#include "environment.h"
+#include "event_source.h"
 #include "formats.h"
 #include "modes.h"
 #include "vtr.h"
@@ -149,9 +148,9 @@ extern "C" {
 VTR_API vtr_console vtr_console_create(void) try {
   const CallInfo& info = calls::console_create;
   Call call(info);
-  const char* name = std::getenv("VTR_DISPLAY");
+  const std::string name = env("VTR_DISPLAY");
   std::string why;
-  auto backend = display::make_backend(name && *name ? name : "sdl2", why);
+  auto backend = display::make_backend(name.empty() ? "sdl2" : name, why);
   if (!backend) {
     raise(info, why);
     return call.returns(Hex{0});

@@ -1,35 +1,9 @@
-#include "events.h"
-
-#include <sys/epoll.h>
-
+// The event calls: the event source's descriptor, and pumping every console.
 #include "call.h"
 #include "console.h"
 #include "errors.h"
+#include "event_source.h"
 #include "vtr.h"
-
-namespace vtr {
-namespace {
-
-// An epoll descriptor is readable while any descriptor it watches is: it
-// stands for all the consoles' display connections at once, and stays the
-// same while backends come and go (a closed descriptor leaves it by itself).
-int event_source() {
-  static const int source = epoll_create1(EPOLL_CLOEXEC);
-  return source;
-}
-
-}  // namespace
-
-void watch_events(int descriptor) {
-  if (descriptor < 0 || event_source() < 0) return;
-  epoll_event event{};
-  event.events = EPOLLIN;
-  event.data.fd = descriptor;
-  // Already watched (EEXIST) is fine: consoles share a connection.
-  epoll_ctl(event_source(), EPOLL_CTL_ADD, descriptor, &event);
-}
-
-}  // namespace vtr
 
 using namespace vtr;
 
@@ -38,11 +12,10 @@ extern "C" {
 VTR_API int32_t vtr_event_fd(void) try {
   const CallInfo& info = calls::event_fd;
   Call call(info);
-  if (event_source() < 0) {
-    raise(info, "the event source cannot be made: the system gives no epoll descriptor");
-    return call.returns(-1);
-  }
-  return call.returns(event_source());
+  const int source = event_source();
+  if (source < 0 && !event_source_failure().empty())
+    raise(info, "the event source cannot be made: " + event_source_failure());
+  return call.returns(source);
 } catch (...) {
   return failed_call(calls::event_fd, int32_t{-1});
 }

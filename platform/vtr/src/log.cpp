@@ -1,15 +1,12 @@
 #include "log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "environment.h"
+#include "log_file.h"
 #include "quote.h"
 
 namespace vtr::log {
@@ -25,13 +22,9 @@ struct CloseFile {
 class Log {
  public:
   Log() {
-    const char* path = secure_getenv("VTR_LOG");
-    if (path && *path) {
-      path_ = path;
-      open();
-    } else {
-      path_ = "vtr.log";
-    }
+    path_ = env("VTR_LOG");
+    if (path_.empty()) path_ = "vtr.log";
+    else open();
   }
 
   bool on() const { return file_ != nullptr; }
@@ -49,34 +42,10 @@ class Log {
   bool open() {
     if (file_) return true;
     // A log starts empty the first time this process opens it; turned off
-    // and on again, it goes on where it stopped. A symbolic link is not
-    // followed (a link planted where the log goes would have it overwrite
-    // the link's target), and only a regular file is created or emptied:
-    // O_NONBLOCK keeps a FIFO from holding the open up before it is refused.
-    const int fd = ::open(path_.c_str(),
-                          O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY |
-                              O_NONBLOCK,
-                          0666);
-    if (fd < 0) {
-      const int error = errno;
-      return fail(error == ELOOP ? "is a symbolic link, which the log does not follow"
-                                 : "cannot open: " + std::string(std::strerror(error)));
-    }
-    struct stat status;
+    // and on again, it goes on where it stopped.
     std::string why;
-    if (::fstat(fd, &status) != 0)
-      why = "cannot open: " + std::string(std::strerror(errno));
-    else if (!S_ISREG(status.st_mode))
-      why = "not a regular file";
-    else if (!opened_before_ && ::ftruncate(fd, 0) != 0)
-      why = "cannot empty it: " + std::string(std::strerror(errno));
-    else
-      file_.reset(::fdopen(fd, "a"));
-    if (!file_) {
-      if (why.empty()) why = "cannot open: " + std::string(std::strerror(errno));
-      ::close(fd);
-      return fail(why);
-    }
+    file_.reset(open_log_file(path_, !opened_before_, why));
+    if (!file_) return fail(why);
     opened_before_ = true;
     return true;
   }

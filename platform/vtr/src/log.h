@@ -6,8 +6,8 @@
 
 namespace vtr::log {
 
-// True while logging is on. The first use reads VTR_LOG (through
-// secure_getenv, so not in a setuid program): set and not empty, logging
+// True while logging is on. The first use reads VTR_LOG (never in a
+// set-user-ID program: see environment.h): set and not empty, logging
 // starts on, into that file.
 bool on();
 

@@ -47,6 +47,11 @@ class TControl : public TComponent {
   int TabOrder() const;
   void SetTabOrder(int order);
 
+  // Whether Tab stops at the control while it is enabled and shown: it does
+  // at the controls a user works with the keyboard (buttons, check boxes,
+  // edits, lists, a page control's tabs), not at labels and containers.
+  virtual bool TabStop() const { return false; }
+
   // A control shows its parent's font until it is given one of its own.
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font);
@@ -84,6 +89,14 @@ class TControl : public TComponent {
 // (which hold only tab sheets) and tab sheets. It places its aligned children
 // whenever its size or theirs changes.
 class TWinControl : public TControl {
+ public:
+  // The controls inside this one at which Tab stops, in the order it visits
+  // them: the children in tab order, each container's own controls in their
+  // place, a page control's tabs before the controls of its page in front.
+  // Controls that are disabled or hidden, or inside such a container (or on
+  // a page behind), are left out.
+  std::vector<TControl*> TabStops() const;
+
  protected:
   struct Area {
     int x, y, width, height;
@@ -101,15 +114,31 @@ class TWinControl : public TControl {
   virtual void Adopt(TControl& child);
   void Realign();
   static Fl_Widget& WidgetOf(TControl& child) { return child.widget_; }
+  // Gives the focus to the control itself, if it takes it; returns whether
+  // it did.
+  static bool Focus(TControl& control);
 
  private:
   friend class TControl;
+
+  void AddTabStops(std::vector<TControl*>& stops) const;
 
   void BoundsChanged() override { Realign(); }
   void FontChanged(const TFont& font) override;
 
   Fl_Group& group_;
   std::vector<TControl*> controls_;  // in creation order, which alTop stacks by
+};
+
+// The FLTK group under the containers that hold ordinary controls (panels,
+// group boxes, tab sheets). FLTK's groups move the focus among their own
+// children on Tab and the arrow keys, each in its own order; the form moves
+// it through all its controls in tab order instead, so these let the keys
+// pass on to it.
+class TControlGroup : public Fl_Group {
+ public:
+  using Fl_Group::Fl_Group;
+  int handle(int event) override;
 };
 
 }  // namespace forms

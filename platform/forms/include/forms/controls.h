@@ -18,7 +18,7 @@
 namespace forms {
 
 // A raised panel with its caption in the middle; it holds controls.
-class TPanel : public Fl_Group, public TWinControl {
+class TPanel : public TControlGroup, public TWinControl {
  public:
   TPanel(TComponent* owner, TWinControl* parent);
 
@@ -37,7 +37,7 @@ class TLabel : public Fl_Box, public TControl {
 
 // An engraved frame with its caption set into the top edge; it holds
 // controls, placed relative to its top left corner.
-class TGroupBox : public Fl_Group, public TWinControl {
+class TGroupBox : public TControlGroup, public TWinControl {
  public:
   TGroupBox(TComponent* owner, TWinControl* parent);
 
@@ -48,16 +48,25 @@ class TGroupBox : public Fl_Group, public TWinControl {
   void draw() override;
 };
 
-// A push button; OnClick runs when it is clicked, or on Space while it has
-// the focus.
+// A push button; OnClick runs when it is clicked, and while it has the
+// focus when Enter goes down or Space comes up. A key held down presses it
+// once at most: the repeats of a held key press nothing, so neither does a
+// key that was held down before the button had the focus.
 class TButton : public Fl_Button, public TControl {
  public:
   TButton(TComponent* owner, TWinControl* parent);
 
   std::string Caption() const { return LabelText(); }
   void SetCaption(std::string_view caption) { SetLabelText(caption); }
+  bool TabStop() const override { return true; }
 
   TNotifyEvent OnClick;
+
+ protected:
+  int handle(int event) override;
+
+ private:
+  bool space_down_ = false;  // Space went down on this button and is not up yet
 };
 
 // A one-line text field.
@@ -72,6 +81,7 @@ class TEdit : public Fl_Input, public TControl {
   // from code may be longer. A negative length throws std::invalid_argument.
   int MaxLength() const { return max_length_; }
   void SetMaxLength(int length);
+  bool TabStop() const override { return true; }
 
  private:
   void ApplyFont() override;
@@ -79,16 +89,25 @@ class TEdit : public Fl_Input, public TControl {
   int max_length_ = 0;
 };
 
-// A check box with its caption to the right.
+// A check box with its caption to the right. A click toggles it, and so
+// does Space while it has the focus, as the key comes up (once however long
+// it is held, as for a button).
 class TCheckBox : public Fl_Check_Button, public TControl {
  public:
   TCheckBox(TComponent* owner, TWinControl* parent);
 
   std::string Caption() const { return LabelText(); }
   void SetCaption(std::string_view caption) { SetLabelText(caption); }
+  bool TabStop() const override { return true; }
 
   bool Checked() const { return value() != 0; }
   void SetChecked(bool checked) { value(checked ? 1 : 0); }
+
+ protected:
+  int handle(int event) override;
+
+ private:
+  bool space_down_ = false;
 };
 
 }  // namespace forms

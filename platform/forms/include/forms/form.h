@@ -18,6 +18,7 @@ namespace forms {
 class TForm : public Fl_Double_Window, public TWinControl {
  public:
   TForm();
+  ~TForm() override;
 
   // The window's title.
   std::string Caption() const;
@@ -53,6 +54,14 @@ class TForm : public Fl_Double_Window, public TWinControl {
   // window's close box calls this; Escape does nothing.
   void Close();
 
+  // The keyboard. When the window gets the focus, it goes back to the
+  // control that had it last, or else to the first in tab order (see
+  // TabStops). Tab and Shift+Tab move it to the next and the previous
+  // control in tab order, round; so do the arrow keys that the focused
+  // control does not use itself (Right and Down onwards). Enter presses a
+  // focused button and does nothing elsewhere (a form has no default
+  // button).
+
   TNotifyEvent OnCreate;   // once, as the application creates the form
   TNotifyEvent OnDestroy;  // once, as the application destroys it
   TNotifyEvent OnShow;
@@ -61,10 +70,22 @@ class TForm : public Fl_Double_Window, public TWinControl {
   // FLTK calls this when the window manager moves or resizes the window.
   void resize(int x, int y, int width, int height) override;
 
+ protected:
+  int handle(int event) override;
+
  private:
   Area ClientArea() const override;
   void KeepResizable();
+  // Moves the focus to the next control in tab order, or the previous, for
+  // a navigation key; returns whether the key is one.
+  bool NavigationKey();
+  void MoveFocus(bool forward);
+  void FocusOnArrival();
+  void NoteFocus();
 
+  // The control that has or last had the focus; FLTK clears it if the
+  // control is deleted.
+  Fl_Widget* last_focus_ = nullptr;
   std::string name_;
   std::string window_class_;  // FLTK keeps a pointer to it while the window is shown
   TColor color_ = clBtnFace;

@@ -32,8 +32,11 @@ class TStrings {
 };
 
 // A list of lines, unsorted, with at most one selected. A click on a line
-// selects it; a click below the last line keeps the selection; Up and Down
-// move it.
+// selects it; a click below the last line keeps the selection. While the
+// list has the focus, Up and Down (and Left and Right) move the selection a
+// line, Page Up and Page Down a page, Home and End to the first and the last
+// line, scrolling it into view; with no line selected they start at the
+// first line, which shows the focus then.
 class TListBox : public Fl_Hold_Browser, public TControl {
  public:
   TListBox(TComponent* owner, TWinControl* parent);
@@ -46,8 +49,11 @@ class TListBox : public Fl_Hold_Browser, public TControl {
   // index outside -1..Count()-1 throws std::out_of_range.
   void SetItemIndex(int index);
 
+  bool TabStop() const override { return true; }
+
  protected:
   int handle(int event) override;
+  void draw() override;
   int item_height(void* item) const override;
   // Whether the mouse is over the lines' area, not over a scroll bar.
   bool MouseOverLines() const;
@@ -55,12 +61,19 @@ class TListBox : public Fl_Hold_Browser, public TControl {
 
  private:
   void ApplyFont() override;
+  // The line a key moves the selection to: -1 for none in an empty list,
+  // kNotMine for a key that does not move it.
+  static constexpr int kNotMine = -2;
+  int LineForKey() const;
+
+  bool first_line_marked_ = false;  // the focus drawn on the first line, with none selected
 };
 
 // A list box whose lines each carry a tick box. The user toggles a tick by a
 // click in its box, which first selects that line, or by Space on the
-// selected line; OnClickCheck runs after each such toggle, never when code
-// sets a tick. A click on a line's text only selects it.
+// selected line (once while it is held); OnClickCheck runs after each such
+// toggle, never when code sets a tick. A click on a line's text only selects
+// it.
 class TCheckListBox : public TListBox {
  public:
   TCheckListBox(TComponent* owner, TWinControl* parent);

@@ -1,9 +1,9 @@
 #include "memory.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
+#include "environment.h"
 #include "formats.h"
 #include "quote.h"
 #include "vtr.h"
@@ -25,16 +25,15 @@ bool parse_mode(const std::string& item, Mode& mode) {
 }  // namespace
 
 bool MemoryBackend::start(std::string& error) {
-  const char* list = std::getenv("VTR_MEMORY_MODES");
-  if (!list || !*list) {
+  const std::string list = env("VTR_MEMORY_MODES");
+  if (list.empty()) {
     modes_ = {{1280, 1024, 32, 60}};
     return true;
   }
-  if (std::string(list) == "none") return true;
-  std::string text = list;
-  for (size_t start = 0, end; start <= text.size(); start = end + 1) {
-    end = std::min(text.find(',', start), text.size());
-    std::string item = text.substr(start, end - start);
+  if (list == "none") return true;
+  for (size_t start = 0, end; start <= list.size(); start = end + 1) {
+    end = std::min(list.find(',', start), list.size());
+    std::string item = list.substr(start, end - start);
     Mode mode;
     if (!parse_mode(item, mode)) {
       error = "VTR_MEMORY_MODES " + quoted(list) + ": " + quoted(item) +

@@ -24,9 +24,6 @@ std::vector<VideoDriver> video_drivers();
 // SDL_InitSubSystem.
 void apply_video_hints(const VideoDriver& driver);
 
-// True when a compositor accepts connections at the WAYLAND_DISPLAY socket.
-bool wayland_compositor_live();
-
 // True when SDL's video runs on Wayland.
 bool video_on_wayland();
 

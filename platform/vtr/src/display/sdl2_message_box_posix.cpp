@@ -1,3 +1,6 @@
+// While a box is up, a fork handler makes the child that SDL forks for it
+// die with the program and close the sockets it inherited before it opens a
+// connection of its own.
 #include "display/sdl2_message_box.h"
 
 #include <SDL.h>
