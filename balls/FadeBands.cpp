@@ -64,8 +64,11 @@ constexpr std::chrono::microseconds kSpinInPass{200};
 // last pass each worker spins once, for 2 * kEarly at most, then sleeps.
 constexpr std::chrono::microseconds kEarly{150};
 constexpr std::chrono::microseconds kMaxPredictedPeriod{100000};
-// Pauses between looks at the clock while spinning.
+// Pauses between looks at the clock while spinning, and between offers of
+// the core to another thread: where the machine is busy, the thread being
+// waited for may be queued on the very core that spins for it.
 constexpr int kPausesPerClockLook = 16;
+constexpr int kPausesPerYield = 256;
 
 int UsableCores() {
   const int cores = AffinityCpuCount();
@@ -95,6 +98,7 @@ void FadeWorkers::Signal::Wait(Until until, Clock::time_point sleep_until, Clock
   if (Clock::now() < sleep_until) Sleep(seen, sleep_until);
   for (int pauses = 0; !until(seen = value_.load()); ++pauses) {
     if (pauses % kPausesPerClockLook == 0 && Clock::now() >= spin_until) break;
+    if (pauses % kPausesPerYield == kPausesPerYield - 1) std::this_thread::yield();
     SpinPause();
   }
   while (!until(seen)) {
