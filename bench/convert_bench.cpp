@@ -1,10 +1,15 @@
 // Pixel conversion at 1920x1080, in ns per pixel: a memcpy of the 32-bit
 // frame, the general path, and every fast routine on every instruction set
 // this CPU has, all in one run so that their ratios can be compared.
+// Through_*: the one pass from the program's pixels through a console of
+// 16, 15, 8 or 24 bits into x-8-8-8 window pixels, and TwoPasses_*: what
+// it replaces, the conversion into the console's frame and then the sdl2
+// backend's pixel writer from there into the window's pixels.
 //   build/bench/convert_bench --benchmark_min_time=0.3 --benchmark_repetitions=5
 // (the counter ns_per_pixel is shown with an "s" but counts nanoseconds)
 // Goals: 32 -> 32 within 1.2x of the memcpy; every other fast routine no
-// slower than the memcpy.
+// slower than the memcpy. The passes through are figures against the two
+// passes they replace and the memcpy.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "display/sdl2_pixels.h"
 #include "formats.h"
 
 namespace {
@@ -73,6 +79,34 @@ void Fast(benchmark::State& state, vtr::Isa isa, int bits) {
   per_pixel(state);
 }
 
+void Through(benchmark::State& state, vtr::Isa isa, int bits) {
+  vtr::RowConverter row =
+      vtr::fast_row_through(vtr::kXrgb8888, vtr::standard_layout(bits), vtr::kXrgb8888, isa);
+  std::vector<uint32_t> to(kPixels);
+  for (auto _ : state) {
+    for (int32_t y = 0; y < kHeight; ++y)
+      row(source().data() + int64_t{y} * kWidth, to.data() + int64_t{y} * kWidth, kWidth);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  per_pixel(state);
+}
+
+void TwoPasses(benchmark::State& state, int bits) {
+  const vtr::PixelLayout console = vtr::standard_layout(bits);
+  const vtr::display::PixelWriter writer(console, vtr::kXrgb8888);
+  std::vector<uint8_t> frame(kPixels * console.bytes());
+  std::vector<uint32_t> to(kPixels);
+  for (auto _ : state) {
+    vtr::convert({source().data(), kWidth * 4, vtr::kXrgb8888},
+                 {frame.data(), kWidth * console.bytes(), console}, kWidth, kHeight);
+    writer.write(frame.data(), kWidth * console.bytes(), to.data(), kWidth * 4, kWidth, kHeight);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  per_pixel(state);
+}
+
 const bool kRegistered = [] {
   for (int bits : {32, 24, 16, 15, 8}) {
     std::string to = "_to_" + std::to_string(bits);
@@ -81,6 +115,14 @@ const bool kRegistered = [] {
         benchmark::RegisterBenchmark((std::string("Fast_") + vtr::isa_name(isa) + to).c_str(),
                                      Fast, isa, bits);
     benchmark::RegisterBenchmark(("General" + to).c_str(), General, bits);
+  }
+  for (int bits : {16, 15, 8, 24}) {
+    std::string through = "_" + std::to_string(bits) + "_to_32";
+    for (vtr::Isa isa : {vtr::Isa::portable, vtr::Isa::sse2, vtr::Isa::avx2})
+      if (vtr::isa_available(isa))
+        benchmark::RegisterBenchmark((std::string("Through_") + vtr::isa_name(isa) + through).c_str(),
+                                     Through, isa, bits);
+    benchmark::RegisterBenchmark(("TwoPasses" + through).c_str(), TwoPasses, bits);
   }
   return true;
 }();

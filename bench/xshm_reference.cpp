@@ -106,10 +106,79 @@ void XShmReference::place(int& x, int& y) const {
   XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
 }
 
+std::string XShmReference::visibility_problem() const {
+  if (!window_) return "no window";
+  return ::visibility_problem(display_, window_);
+}
+
 void XShmReference::wait_for(int type) {
   XEvent event;
   do XWindowEvent(display_, window_, StructureNotifyMask, &event);
   while (event.type != type);
+}
+
+namespace {
+
+struct Area {
+  int x, y, width, height;
+  bool overlaps(const Area& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
+  std::string text() const {
+    return std::to_string(width) + "x" + std::to_string(height) + " at " + std::to_string(x) +
+           "," + std::to_string(y);
+  }
+};
+
+// The child of the root that holds window (its window manager's frame).
+Window top_level(Display* display, Window window) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+}  // namespace
+
+std::string visibility_problem(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return "the window is gone";
+  if (attributes.map_state != IsViewable) return "the window is not shown";
+  Window child = 0;
+  Area area{0, 0, attributes.width, attributes.height};
+  XTranslateCoordinates(display, window, attributes.root, 0, 0, &area.x, &area.y, &child);
+  XWindowAttributes screen{};
+  XGetWindowAttributes(display, attributes.root, &screen);
+  if (area.x < 0 || area.y < 0 || area.x + area.width > screen.width ||
+      area.y + area.height > screen.height)
+    return "the window, " + area.text() + ", is not wholly on the " +
+           std::to_string(screen.width) + "x" + std::to_string(screen.height) + " screen";
+  // The root's children come bottom first: those after the window's own
+  // frame lie above it.
+  const Window own = top_level(display, window);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, attributes.root, &root, &parent, &children, &count))
+    return "the windows above cannot be listed";
+  std::string problem;
+  bool above = false;
+  for (unsigned i = 0; i < count && problem.empty(); ++i) {
+    if (children[i] == own) above = true;
+    XWindowAttributes other{};
+    if (!above || children[i] == own || !XGetWindowAttributes(display, children[i], &other) ||
+        other.map_state != IsViewable || other.c_class == InputOnly)
+      continue;
+    const Area covering{other.x, other.y, other.width + 2 * other.border_width,
+                        other.height + 2 * other.border_width};
+    if (covering.overlaps(area))
+      problem = "the window, " + area.text() + ", is partly covered by another, " + covering.text();
+  }
+  if (children) XFree(children);
+  return problem;
 }
 
 SDL_Window* shown_sdl_window(const char* title) {

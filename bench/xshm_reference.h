@@ -29,6 +29,8 @@ class XShmReference {
   void hide();
   // Where the window's client area is on the screen now.
   void place(int& x, int& y) const;
+  // Empty while the window is wholly visible (see visibility_problem).
+  std::string visibility_problem() const;
 
  private:
   void wait_for(int type);
@@ -42,6 +44,12 @@ class XShmReference {
   int x_, y_, width_, height_;
   std::string problem_;
 };
+
+// Empty while the window is wholly visible: mapped, its client area
+// within the screen, and no other window above it covering any of it (the
+// X server draws only what shows, so a present to a window partly hidden
+// costs less); else what is wrong, with where the window is.
+std::string visibility_problem(Display* display, Window window);
 
 // The shown SDL window of that title in this process (libvtr and the
 // benchmark share SDL's state, so its windows are found by their ids), or

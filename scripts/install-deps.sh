@@ -25,9 +25,10 @@ packages=(
   # a private Wayland compositor with Xwayland, for the Wayland tests
   weston xwayland
   # the Windows build: the mingw-w64 cross compilers (POSIX thread model),
-  # wine to run its tests, and zip for its download
+  # wine to run its tests (and the faces of a Windows desktop, fonts-wine),
+  # and zip for its download
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
-  wine wine64 zip unzip
+  wine wine64 fonts-wine zip unzip
 )
 
 sudo=()

@@ -29,6 +29,21 @@ if [ ! -e "$ready" ]; then
       echo "wine-run: could not create the wine prefix $prefix" >&2
       exit 1
     fi
+    # The faces a Windows desktop has and the program's forms use: Debian's
+    # wine does not load its own fonts (fonts-wine), so the prefix gets MS
+    # Sans Serif, Tahoma and Marlett (the window buttons) from there, and
+    # Courier New, which wine lacks, is shown as DejaVu Sans Mono.
+    for font in sserife.fon tahoma.ttf tahomabd.ttf marlett.ttf; do
+      if [ -f "/usr/share/wine/fonts/$font" ]; then
+        ln -sf "/usr/share/wine/fonts/$font" "$prefix/drive_c/windows/Fonts/$font"
+      fi
+    done
+    if ! wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' \
+      /d 'DejaVu Sans Mono' /f >>"$prefix.boot.log" 2>&1; then
+      cat "$prefix.boot.log" >&2
+      echo "wine-run: could not set up the fonts of the wine prefix $prefix" >&2
+      exit 1
+    fi
     touch "$ready"
   fi
   exec 9>&-

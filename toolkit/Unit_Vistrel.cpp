@@ -1,14 +1,11 @@
 #include "Unit_Vistrel.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
+#include "VistrelLibrary.h"
+#include "rtl/program.h"
 #include "vtr.h"
 
 namespace {
@@ -77,63 +74,27 @@ const Ordinal kOrdinals[] = {
 };
 
 struct CloseLibrary {
-  void operator()(void* library) const { dlclose(library); }
+  void operator()(vistrel::Library library) const { vistrel::Close(library); }
 };
 
 // Binds once, before main: the program cannot run without the toolkit.
 const bool kBound = [] {
   std::string error;
-  if (!VistrelBind("libvtr.so.1", error)) {
-    std::fprintf(stderr, "VTRSetupTest: %s\n", error.c_str());
+  if (!VistrelBind(vistrel::kLibraryFile, error)) {
+    rtl::ReportFatalError(error);
     std::exit(EXIT_FAILURE);
   }
   return true;
 }();
 
-// dlopen searches the RUNPATH of the object that calls it, and a
-// sanitizer's runtime, which stands in for dlopen, is that object then: so
-// when the plain search fails, try each folder the program's own libraries
-// are searched in (LD_LIBRARY_PATH, its RUNPATH, the system's).
-// On failure, error says why the plain search failed.
-void* load(const char* library, std::string& error) {
-  void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
-  if (handle) return handle;
-  error = dlerror();
-  if (std::strchr(library, '/')) return nullptr;
-  std::unique_ptr<void, CloseLibrary> program(dlopen(nullptr, RTLD_NOW));
-  Dl_serinfo size;
-  if (program && dlinfo(program.get(), RTLD_DI_SERINFOSIZE, &size) == 0) {
-    std::vector<unsigned char> buffer(size.dls_size);
-    auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
-    *paths = size;
-    if (dlinfo(program.get(), RTLD_DI_SERINFO, paths) == 0) {
-      for (unsigned i = 0; i < paths->dls_cnt && !handle; ++i) {
-        std::string path = std::string(paths->dls_serpath[i].dls_name) + "/" + library;
-        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      }
-    }
-  }
-  return handle;
-}
-
 }  // namespace
 
 bool VistrelBind(const char* library, std::string& error) {
-  std::string why;
-  std::unique_ptr<void, CloseLibrary> handle(load(library, why));
-  if (!handle) {
-    error = std::string("cannot load the pixel toolkit ") + library + ": " + why;
-    return false;
-  }
-  using Lookup = void* (*)(int32_t);
-  auto lookup = reinterpret_cast<Lookup>(dlsym(handle.get(), "vtr_ordinal"));
-  if (!lookup) {
-    error = std::string("the pixel toolkit ") + library + " has no ordinal table (vtr_ordinal)";
-    return false;
-  }
+  std::unique_ptr<void, CloseLibrary> handle(vistrel::Open(library, error));
+  if (!handle) return false;
   Operations operations{};
   for (const Ordinal& o : kOrdinals) {
-    void* function = lookup(o.number);
+    void* function = vistrel::Ordinal(handle.get(), o.number);
     if (!function) {
       error = std::string("the pixel toolkit ") + library + " has no ordinal " +
               std::to_string(o.number) + " (" + o.name + ")";

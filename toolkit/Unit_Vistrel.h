@@ -1,8 +1,10 @@
 // Unit_Vistrel: the program's binding to the pixel toolkit libvtr.
 //
 // Every operation is looked up by its ordinal once, when the program loads
-// (before main); a missing library or ordinal stops the program with a
-// message that names it. Handles and error values are opaque 32-bit values,
+// (before main): from libvtr.so.1 on Linux, from vtr.dll in the program's
+// own folder on Windows. A missing library or ordinal stops the program
+// with exit status 1 and a message that names it (on stderr; on Windows in
+// a message box too). Handles and error values are opaque 32-bit values,
 // 0 meaning none; the operations' contracts are those of vtr.h.
 #pragma once
 
@@ -45,5 +47,7 @@ int32_t SurfaceHeight(uint32_t surface);
 
 // Loads library and binds every operation from it; on failure returns false
 // with a message naming the library or the ordinal, and keeps the previous
-// binding. The program's load runs it with "libvtr.so.1".
+// binding. A bare file name is searched as the program's load searches
+// for the toolkit (never in the current directory on Windows); the load runs
+// it with vistrel::kLibraryFile.
 bool VistrelBind(const char* library, std::string& error);

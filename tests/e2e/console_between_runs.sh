@@ -6,10 +6,12 @@
 #   console has the keyboard focus, so the run ends. Start again and end the
 #   run with the animation window's close box: the console stays open on its
 #   last frame; a window dragged over it and away leaves it showing that
-#   frame; it answers the window manager's ping, before and after its close
-#   box is pressed, and stays open; the program keeps running. Then with
-#   "fullscreen output" ticked: right after Start the full screen is the top
-#   window and a key typed at once ends the run. Exit ends the program.
+#   frame; it answers the window manager's ping, each of a series of pings
+#   within 1 s even behind a flood of Expose events; its close box closes
+#   it, and the program keeps running. Then with "fullscreen output"
+#   ticked: Start opens the console again, right after Start the full
+#   screen is the top window and a key typed at once ends the run. Exit
+#   ends the program.
 #
 # Usage: console_between_runs.sh PROGRAM WM_PING SHOTS_DIR
 set -euo pipefail
@@ -28,14 +30,6 @@ focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 shows_last_frame() {
   import -window "$console" "$shots/console-uncovered.png" &&
     [ "$(compare -metric AE "$shots/console-last.png" "$shots/console-uncovered.png" null: 2>&1)" = 0 ]
-}
-
-start_run() {
-  click "$(window FormVTRSetup)" "${start_button[@]}"
-  wait_for "console" shown "Corvane example"
-  wait_for "animation window" shown "Corvane Vistrel Tester"
-  console=$(window "Corvane example")
-  main=$(window "Corvane Vistrel Tester")
 }
 
 start_program
@@ -74,15 +68,17 @@ import -window root "$shots/covered.png"
 xdotool windowmove --sync "$setup" 0 0
 wait_for "the uncovered console to show its last frame" shows_last_frame
 
-# The window manager's ping is answered, and the close box leaves the
-# console up and the program running.
+# The window manager's ping is answered, also when it comes behind a flood
+# of Expose events (windows dragged over the console), and the close box
+# closes the console.
 "$ping" "$console" || fail "the console does not answer the window manager between runs"
+"$ping" "$console" 300 50 || fail "a ping behind Expose events waited for another event"
 wmctrl -i -c "$console"
-"$ping" "$console" || fail "the console stopped answering after its close box"
-shown "Corvane example" || fail "the close box closed the console between runs"
+wait_for "the close box to close the console between runs" gone "Corvane example"
+kill -0 $pid 2>/dev/null || fail "the program ended with the console's close box"
 
-# In full screen too the keys reach the console at once, and it stays above
-# the animation window.
+# The next Start opens the console again. In full screen too the keys
+# reach the console at once, and it stays above the animation window.
 on_top() { [ $(($(xprop -root _NET_CLIENT_LIST_STACKING | awk '{print $NF}'))) = "$1" ]; }
 setup=$(window FormVTRSetup)
 click "$setup" 135 68  # the page "Console Options"

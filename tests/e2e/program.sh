@@ -67,6 +67,34 @@ click() {
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
 
+# Clicks Start and waits for the console and the animation window; leaves
+# their ids in `console` and `main`.
+start_run() {
+  click "$(window FormVTRSetup)" "${start_button[@]}"
+  wait_for "console" shown "Corvane example"
+  wait_for "animation window" shown "Corvane Vistrel Tester"
+  console=$(window "Corvane example")
+  main=$(window "Corvane Vistrel Tester")
+}
+
+# The CPU time the program has used, in clock ticks (utime + stime; the
+# fields after the command's name, which ends with ") ").
+cpu_ticks() { sed 's/^.*) //' /proc/$pid/stat | awk '{ print $12 + $13 }'; }
+
+# Waits for the message box of this title and presses its OK: "vtr error"
+# for the toolkit's own box, VTRSetupTest for the program's. The toolkit's
+# box comes from a process of its own, which xdotool does not match by
+# name: boxes are found by title in the window tree.
+dismiss_box() {
+  local title=$1 box=
+  find_box() {
+    box=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$title\": " | awk '{ print $1; exit }')
+    [ -n "$box" ]
+  }
+  wait_for "the box \"$title\"" find_box
+  xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+}
+
 # Exit ends the program, with status 0.
 exit_program() {
   click "$(window FormVTRSetup)" "${exit_button[@]}"

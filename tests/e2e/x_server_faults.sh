@@ -5,6 +5,9 @@
 #   the window manager is killed and the setup window clicked: the program
 #   keeps running (an X protocol error is said once and ignored), and Exit
 #   still ends it with status 0;
+#   another client destroys the console's window during a run: the toolkit
+#   reports it once (its box, then the program's), the run ends and the
+#   setup window comes back;
 #   the X server is killed: the program ends with status 1 and one clear
 #   message, not through any cleanup on the dead connection;
 #   the program is killed while the toolkit's error box is up: no window of
@@ -112,6 +115,28 @@ wait_for "setup window back" find_setup
 click "$setup" "${exit_button[@]}"
 wait_for_exit
 [ "$status" = 0 ] || fail "Exit after the animation window was destroyed gave status $status"
+stop_display
+
+# --- Another client destroys the console's window during a run: one error,
+# taken as a close request, ends the run.
+start_display
+unset VTR_DISPLAY
+start_logged_program
+click "$setup" "${start_button[@]}"
+wait_for "animation window" find_animation
+wait_for "console window" find_console
+xdotool windowclose "$console"
+dismiss_box "vtr error"
+dismiss_box VTRSetupTest
+wait_for "setup window back" find_setup
+animation_gone() { ! window "Corvane Vistrel Tester" visible >/dev/null; }
+wait_for "the run to end" animation_gone
+[ "$(grep -c '^vtr error: ' "$work/stderr")" = 1 ] || fail "not one toolkit error for the destroyed console"
+grep -q "^vtr error: .*: its window was destroyed by another program" "$work/stderr" ||
+  fail "the toolkit's error does not say the console's window was destroyed"
+click "$setup" "${exit_button[@]}"
+wait_for_exit
+[ "$status" = 0 ] || fail "Exit after the console's window was destroyed gave status $status"
 stop_display
 
 # --- The X server dies under the program (the sdl2 console holds its own

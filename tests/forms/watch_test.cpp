@@ -3,25 +3,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
-
+#include "application_fixture.h"
 #include "forms/forms.h"
 
 namespace {
 
 using forms::Application;
 
-class DescriptorWatch : public ::testing::Test {
+class DescriptorWatch : public ApplicationTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the forms tests need an X display";
-    application = std::make_unique<forms::TApplication>();
-    Application->Initialize();
+    ApplicationTest::SetUp();
     ASSERT_EQ(pipe(ends), 0);
   }
   void TearDown() override {
-    application.reset();
+    ApplicationTest::TearDown();
     close(ends[0]);
     close(ends[1]);
   }
@@ -40,7 +36,6 @@ class DescriptorWatch : public ::testing::Test {
     };
   }
 
-  std::unique_ptr<forms::TApplication> application;
   int ends[2] = {-1, -1};
 };
 

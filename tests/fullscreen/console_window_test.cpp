@@ -8,82 +8,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <thread>
 
 #include "console_fixture.h"
+#include "desk.h"
 #include "vtr.h"
 #include "x11_probe.h"
-// After the probe's Xlib: the atoms.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 constexpr const char* kTitle = "console window test";
-
-// The window manager's view of the screen, and a window of the program's
-// own that it shows just after the console (as the animation window is).
-class Desk {
- public:
-  Desk() : display_(XOpenDisplay(nullptr)) {}
-  ~Desk() {
-    if (other_) XDestroyWindow(display_, other_);
-    XCloseDisplay(display_);
-  }
-
-  void show_other_window(int x = 100, int y = 100) {
-    other_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, y, 300, 240, 0, 0,
-                                 0xC0C0C0);
-    // At the place asked, like the program's forms.
-    XSizeHints hints{};
-    hints.flags = USPosition;
-    hints.x = x;
-    hints.y = y;
-    XSetWMNormalHints(display_, other_, &hints);
-    // One of the program's windows, as its forms say.
-    const unsigned long pid = getpid();
-    XChangeProperty(display_, other_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL,
-                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XStoreName(display_, other_, "other window");
-    XMapRaised(display_, other_);
-    XFlush(display_);
-  }
-
-  bool other_shown() const {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display_, other_, &attributes) &&
-           attributes.map_state == IsViewable;
-  }
-  // The window with the keyboard focus.
-  Window focus() const {
-    Window focused = 0;
-    int revert = 0;
-    XGetInputFocus(display_, &focused, &revert);
-    return focused;
-  }
-  // The top of the window manager's stacking order.
-  Window top() const { return root_property("_NET_CLIENT_LIST_STACKING", true).value_or(0); }
-
- private:
-  std::optional<Window> root_property(const char* name, bool last = false) const {
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, DefaultRootWindow(display_),
-                           XInternAtom(display_, name, False), 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data) != Success || !data)
-      return std::nullopt;
-    std::optional<Window> window;
-    if (count > 0) window = reinterpret_cast<unsigned long*>(data)[last ? count - 1 : 0];
-    XFree(data);
-    return window;
-  }
-
-  Display* display_;
-  Window other_ = 0;
-};
 
 class ConsoleWindow : public ConsoleFixture {
  protected:
@@ -150,6 +85,8 @@ TEST_F(ConsoleWindow, DefaultPositionIsTheWindowManagersNotTheCentre) {
       << "placed at the centre: " << placed.x << "," << placed.y;
 }
 
+// The close box during a run (updates coming) is a key for the program,
+// which ends its run; between runs it closes the console.
 TEST_F(ConsoleWindow, TheEventSourceServesTheWindowBetweenUpdates) {
   const int source = vtr_event_fd();
   ASSERT_GE(source, 0);
@@ -163,9 +100,17 @@ TEST_F(ConsoleWindow, TheEventSourceServesTheWindowBetweenUpdates) {
   EXPECT_TRUE(eventually([&] {
     pollfd readable{source, POLLIN, 0};
     return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 &&
-           vtr_console_read(console) != 0;
+           vtr_console_read(console) == VTR_KEY_CLOSE;
   }));
-  EXPECT_NE(probe.wait_for_window(), 0u) << "the close box leaves the window up";
+  EXPECT_NE(probe.wait_for_window(), 0u) << "a key closes no window by itself";
+
+  // A run's last frame, then the program leaves the console alone.
+  ASSERT_EQ(vtr_console_update(console), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  probe.request_close(window);
+  EXPECT_TRUE(serving_until([&] { return probe.windows().empty(); }))
+      << "the close box between runs left the window up";
+  EXPECT_EQ(vtr_handle_events(), 0) << "the console is still open";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,65 +21,15 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "desk.h"
 #include "reported_errors.h"
+#include "screen_state.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct ScreenMode {
-  int width = 0, height = 0;
-  double hertz = 0;
-};
-
-// The mode of the display's active CRTC, as XRandR tells it.
-ScreenMode screen_mode() {
-  static Display* display = XOpenDisplay(nullptr);
-  ScreenMode mode;
-  if (!display) return mode;
-  XRRScreenResources* resources = XRRGetScreenResources(display, DefaultRootWindow(display));
-  for (int c = 0; c < resources->ncrtc && mode.width == 0; ++c) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-    for (int m = 0; m < resources->nmode && crtc->mode; ++m) {
-      const XRRModeInfo& info = resources->modes[m];
-      if (info.id != crtc->mode) continue;
-      mode = {static_cast<int>(info.width), static_cast<int>(info.height),
-              static_cast<double>(info.dotClock) / (info.hTotal * info.vTotal)};
-    }
-    XRRFreeCrtcInfo(crtc);
-  }
-  XRRFreeScreenResources(resources);
-  return mode;
-}
-
-bool is_desktop(const ScreenMode& mode) { return mode.width == 1920 && mode.height == 1080; }
-
-// The processes this thread started that are still alive (or not reaped).
-std::vector<pid_t> children() {
-  std::ifstream list("/proc/thread-self/children");
-  std::vector<pid_t> pids;
-  for (pid_t pid; list >> pid;) pids.push_back(pid);
-  return pids;
-}
-
-// The command line's first word of a process ("" once it is gone).
-std::string program_of(pid_t pid) {
-  std::ifstream command("/proc/" + std::to_string(pid) + "/cmdline");
-  std::string first;
-  std::getline(command, first, '\0');
-  return first;
-}
-
-bool is_guard(pid_t pid) { return program_of(pid).ends_with("/vtr-mode-guard"); }
-
-std::vector<pid_t> guards() {
-  std::vector<pid_t> found;
-  for (pid_t pid : children())
-    if (is_guard(pid)) found.push_back(pid);
-  return found;
-}
 
 class FullScreen : public ConsoleFixture {
  protected:
@@ -189,6 +140,24 @@ TEST_F(FullScreen, CloseReopenAndDestroyGiveTheDesktopBack) {
   }
 }
 
+// A clean close (a key ends the run, the program reopens the console
+// windowed or destroys it) used to give the display the desktop mode SDL
+// saw when the program started (1920x1080), not the one the user had set
+// since (here 1280x960), which the guard would have restored.
+TEST_F(FullScreen, ClosingGivesBackTheModeOfWhenItOpenedNotOfWhenTheProgramStarted) {
+  ASSERT_TRUE(set_mode(1280, 960));
+  for (const Ending& ending : kEndings) {
+    SCOPED_TRACE(ending.name);
+    if (!console) console = vtr_console_create();
+    ASSERT_TRUE(open_fullscreen(640, 480));
+    EXPECT_TRUE(is_mode(screen_mode(), 640, 480));
+    ending.end(console, format);
+    EXPECT_TRUE(is_mode(screen_mode(), 1280, 960)) << "the mode is back when the call returns";
+    EXPECT_TRUE(eventually([] { return guards().empty(); }));
+  }
+  EXPECT_TRUE(set_mode(1920, 1080));
+}
+
 TEST_F(FullScreen, ASecondFullScreenKeepsOneGuardAndTheFirstDesktop) {
   ASSERT_TRUE(open_fullscreen(800, 600));
   const std::vector<pid_t> first = guards();
@@ -205,67 +174,43 @@ TEST_F(FullScreen, ASecondFullScreenKeepsOneGuardAndTheFirstDesktop) {
   EXPECT_EQ(guards().size(), 1u) << "the first full screen is still up";
 }
 
-// ---------------------------------------------------------------------------
-// The program ends some other way
-
-struct Death {
-  const char* name;
-  const char* how;  // fullscreen_child's last argument
-  int signal;       // sent to the child's process group (0: none)
-};
-
-const Death kDeaths[] = {
-    {"exit() with the console open", "exit", 0},
-    {"Ctrl+C in its terminal", "wait", SIGINT},
-    {"SIGTERM", "wait", SIGTERM},
-    {"its terminal hangs up", "wait", SIGHUP},
-    {"SIGKILL", "wait", SIGKILL},
-    {"a crash", "crash", 0},
-};
-
-// Runs fullscreen_child in a process group of its own, as a shell runs a
-// job, and returns once its full screen is up; its pid, or 0.
-pid_t start_child(const char* how) {
-  int out[2];
-  if (pipe(out) != 0) return 0;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setpgid(0, 0);
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    signal(SIGINT, SIG_DFL);
-    execl(FULLSCREEN_CHILD, FULLSCREEN_CHILD, "640", "480", how, nullptr);
-    _exit(127);
+// Between runs: the program's last frame shown, its other window shown
+// again (it takes the focus), and the console's events handled only through
+// the event source. The full screen steps aside: the desktop mode comes
+// back and the other window is on top, with the console still open; when
+// the user switches back to it, it is a full screen in its mode again,
+// showing its last frame.
+TEST_F(FullScreen, StepsAsideBetweenRunsWhenTheUserSwitchesAwayAndComesBackInItsMode) {
+  X11Probe probe;
+  ASSERT_TRUE(open_fullscreen(800, 600));
+  const Window window = probe.wait_for_window();
+  ASSERT_NE(window, 0u);
+  const vtr_surface surface = vtr_surface_create(800, 600, format);
+  auto* pixels = static_cast<uint32_t*>(vtr_surface_lock(surface));
+  std::fill(pixels, pixels + 800 * 600, 0x3366CCu);
+  vtr_surface_unlock(surface);
+  for (int frame = 0; frame < 10; ++frame) {
+    vtr_surface_copy(surface, console);
+    vtr_console_update(console);
   }
-  close(out[1]);
-  char line[8] = {};
-  const ssize_t got = read(out[0], line, sizeof line - 1);
-  close(out[0]);
-  return got > 0 && std::string(line).starts_with("up") ? pid : 0;
-}
+  ASSERT_EQ(screen_mode().width, 800);
 
-TEST(ProgramEnd, GivesTheDesktopModeBackHoweverTheProgramEnds) {
-  if (!is_desktop(screen_mode())) GTEST_SKIP() << "needs the 1920x1080 dummy display";
-  // Orphaned guards come to this process, which can then see them end.
-  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  for (const Death& death : kDeaths) {
-    SCOPED_TRACE(death.name);
-    const pid_t child = start_child(death.how);
-    ASSERT_NE(child, 0) << "the child's full screen did not come up";
-    if (death.signal) {
-      EXPECT_EQ(screen_mode().width, 640);
-      kill(-child, death.signal);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(eventually([] { return is_desktop(screen_mode()); })) << "still in another mode";
-    // The guard ends with its job, and is reaped here as an orphan.
-    EXPECT_TRUE(eventually([] {
-      while (waitpid(-1, nullptr, WNOHANG) > 0) {}
-      return children().empty();
-    })) << "the guard outlived the program";
-  }
+  Desk desk;
+  desk.show_other_window();
+  EXPECT_TRUE(serving_until([] { return is_desktop(screen_mode()); }, 3s))
+      << "the desktop mode is not back 3 s after the user switched away";
+  EXPECT_TRUE(serving_until([&] { return desk.top_shown() == desk.other(); }, 3s))
+      << "the other window is not on top";
+  EXPECT_FALSE(desk.shown(window)) << "the full screen is still shown";
+  EXPECT_EQ(vtr_console_width(console), 800) << "the console closed";
+
+  probe.restore(window);
+  EXPECT_TRUE(serving_until([&] { return screen_mode().width == 800 && desk.shown(window); }))
+      << "the full screen did not come back in its mode";
+  EXPECT_TRUE(serving_until([&] { return probe.pixel(400, 300) == 0x3366CC; }))
+      << "the full screen lost its last frame";
+  EXPECT_TRUE(reported().empty()) << reported().front();
+  vtr_surface_destroy(surface);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "rtl/checked.h"
 #include "rtl/format.h"
+#include "rtl/program.h"
 #include "rtl/random.h"
 
 namespace {
@@ -159,6 +160,14 @@ TEST(Checked, ErrorsAreStandardExceptionsWithClearMessages) {
   } catch (const std::overflow_error& e) {
     EXPECT_STREQ(e.what(), "Integer overflow");
   }
+}
+
+// ---------------------------------------------------------------- Program
+
+// The name that titles the program's boxes and starts its messages: the
+// file's name alone, without its folder or, on Windows, its ".exe".
+TEST(Program, NameIsTheFilesNameWithoutFolderOrExtension) {
+  EXPECT_EQ(rtl::ProgramName(), "rtl_test");
 }
 
 }  // namespace

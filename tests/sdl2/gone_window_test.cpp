@@ -1,6 +1,7 @@
 // A console whose X window another client destroyed, as a stray tool or a
-// misbehaving window manager can: the program's presents on it and its
-// close must come back, and the display must be left as it was.
+// misbehaving window manager can: the program hears of it once, as an
+// error and a close request, its presents on it and its close come back,
+// and the display is left as it was.
 #include <SDL.h>
 #include <gtest/gtest.h>
 // After the test framework: the X headers define None and Bool.
@@ -110,12 +111,19 @@ TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
     EXPECT_TRUE(eventually([&] { return probe.windows().empty(); }));
     {
       const Watchdog watchdog("presents and the close of the console", 30s);
-      // Presents and pumps to the window that is gone fail quietly.
+      // The first handling that finds the window gone says so, once; the
+      // presents and pumps to it come back.
+      int32_t key = 0;
       for (int i = 0; i < 3; ++i) {
         vtr_surface_copy(surface, console);
         vtr_console_update(console);
-        vtr_console_key(console);
+        key = vtr_console_key(console);
       }
+      EXPECT_EQ(key, VTR_KEY_CLOSE) << "the program is not told to end its run";
+      ASSERT_EQ(reported().size(), 1u);
+      EXPECT_TRUE(reported()[0].ends_with(": its window was destroyed by another program"))
+          << reported()[0];
+      reported().clear();
       // Whatever the destroy sent SDL's connection is in and taken by a
       // pump before the close, as in a program that runs on a while: then
       // nothing about the window comes any more.

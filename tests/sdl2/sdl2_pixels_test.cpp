@@ -1,6 +1,8 @@
 // The SDL2 backend's pixel writer gives exactly what the general converter
 // gives (a layout into itself: the same bytes), for every pixel value a small
-// layout has, and writes nothing outside the rows it is given.
+// layout has, and writes nothing outside the rows it is given. Given the
+// program's 0x00RRGGBB pixels straight, it writes what converting them into
+// the console's layout and that into the target gives.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -83,6 +85,46 @@ TEST(Sdl2PixelWriter, WritesWhatTheGeneralConverterGives) {
         .write(from.data(), from_pitch, written.data(), to_pitch, width, height);
     EXPECT_EQ(written, expected);
   }
+}
+
+// A console's layout and a target, where the writer takes 0x00RRGGBB pixels
+// straight (on Xvfb the window's pixels are x-8-8-8; SDL's OpenGL textures
+// a-8-8-8).
+const WriterCase kThroughCases[] = {
+    {"565 to xrgb", k565, kXrgb},        {"565 to argb", k565, kArgb},
+    {"555 to xrgb", k555, kXrgb},        {"332 to xrgb", k332, kXrgb},
+    {"888 to argb", k888, kArgb},        {"bgr565 to xrgb", kBgr565, kXrgb},
+    {"565 to a 565 surface", k565, k565},
+};
+
+TEST(Sdl2PixelWriter, WritesTheProgramsPixelsAsTheConsolesLayoutWouldShowThem) {
+  for (const WriterCase& c : kThroughCases) {
+    SCOPED_TRACE(c.name);
+    const int32_t width = 67, height = 5;
+    const int32_t from_pitch = width * 4 + 12, to_pitch = width * c.to.bytes() + 6;
+    const std::vector<uint8_t> from = sample_pixels(kXrgb, width, height, from_pitch);
+    std::vector<uint8_t> console(static_cast<size_t>(width) * height * c.from.bytes());
+    vtr::convert_general({from.data(), from_pitch, kXrgb},
+                         {console.data(), width * c.from.bytes(), c.from}, width, height);
+    std::vector<uint8_t> expected(static_cast<size_t>(to_pitch) * height, 0x5A);
+    std::vector<uint8_t> written = expected;
+    vtr::convert_general({console.data(), width * c.from.bytes(), c.from},
+                         {expected.data(), to_pitch, c.to}, width, height);
+    const vtr::display::PixelWriter writer(c.from, c.to);
+    ASSERT_TRUE(writer.takes(kXrgb));
+    writer.write(kXrgb, from.data(), from_pitch, written.data(), to_pitch, width, height);
+    EXPECT_EQ(written, expected);
+  }
+}
+
+TEST(Sdl2PixelWriter, TakesTheConsolesLayoutAndXrgbWhereItHasAPassThrough) {
+  using vtr::display::PixelWriter;
+  EXPECT_TRUE(PixelWriter(k565, kXrgb).takes(k565));
+  EXPECT_TRUE(PixelWriter(k4444, kArgb).takes(k4444));
+  EXPECT_TRUE(PixelWriter(kXrgb, kArgb).takes(kXrgb)) << "the console's own layout";
+  EXPECT_FALSE(PixelWriter(k565, kXrgb).takes(kArgb)) << "not the program's layout";
+  EXPECT_FALSE(PixelWriter(k565, kXbgr).takes(kXrgb)) << "no pass into x-b-g-r";
+  EXPECT_FALSE(PixelWriter(k4444, kArgb).takes(kXrgb)) << "no pass through 4-4-4";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -33,6 +34,12 @@ constexpr Depth kDepths[] = {{8, 0xE0, 0x1C, 0x03},
                              {16, 0xF800, 0x07E0, 0x001F},
                              {24, 0xFF0000, 0x00FF00, 0x0000FF},
                              {32, 0xFF0000, 0x00FF00, 0x0000FF}};
+
+// Pixels drawn into a console of bits and the screen colour each shows as.
+struct DepthCase {
+  int32_t bits;
+  std::vector<std::pair<uint32_t, uint32_t>> pixels;  // drawn pixel, screen colour
+};
 
 class Sdl2Console : public ::testing::Test {
  protected:
@@ -124,6 +131,32 @@ class Sdl2Console : public ::testing::Test {
     return ::testing::AssertionFailure() << "the screen could not be read";
   }
 
+  // On both paths, each case's pixels drawn in bars into a console of its
+  // depth, from a surface of surface_bits (0: the console's own format),
+  // show as the case's screen colours.
+  void expect_depths_show(const std::vector<DepthCase>& cases, int32_t surface_bits) {
+    constexpr int kBar = 8;  // each pixel value fills a bar kBar wide
+    for (const char* path : {"windowed primary secondary", "windowed primary direct"}) {
+      for (const DepthCase& depth : cases) {
+        SCOPED_TRACE(std::string(path) + ", " + std::to_string(depth.bits) + " bits");
+        options({path});
+        const int width = kBar * static_cast<int>(depth.pixels.size());
+        open(width, 16, depth.bits);
+        if (surface_bits) {
+          surfaces.push_back(vtr_surface_create(width, 16, format(surface_bits)));
+          surface = surfaces.back();
+          surface_bytes = (surface_bits + 7) / 8;
+        }
+        draw([&](int32_t x, int32_t) { return depth.pixels[x / kBar].first; });
+        const ScreenRect place = probe.geometry(window);
+        EXPECT_TRUE(shows({place.x, place.y, width, 16},
+                          [&](int x, int) { return depth.pixels[x / kBar].second; }));
+        vtr_console_close(console);
+      }
+    }
+    EXPECT_TRUE(reported().empty()) << reported().front();
+  }
+
   // Every key code waiting once one has come, in the order of the presses.
   std::vector<int32_t> keys_read(size_t expected) {
     std::vector<int32_t> codes;
@@ -162,12 +195,7 @@ TEST_F(Sdl2Console, OpensAWindowOfItsSizeAndTitleThatCloseRemoves) {
 
 // What a console pixel of each depth looks like on the 24-bit screen: each
 // channel scaled to the nearest 8-bit value.
-struct DepthCase {
-  int32_t bits;
-  std::vector<std::pair<uint32_t, uint32_t>> pixels;  // console pixel, screen colour
-};
-
-const DepthCase kDepthCases[] = {
+const std::vector<DepthCase> kDepthCases = {
     {8, {{0xE0, 0xFF0000}, {0x1C, 0x00FF00}, {0x03, 0x0000FF}, {0xFF, 0xFFFFFF}, {0x49, 0x494955},
          {0x00, kBlack}}},
     {15, {{0x7C00, 0xFF0000}, {0x03E0, 0x00FF00}, {0x001F, 0x0000FF}, {0x7FFF, 0xFFFFFF},
@@ -178,22 +206,20 @@ const DepthCase kDepthCases[] = {
     {32, {{0xAB123456, 0x123456}, {0xFF00FF00, 0x00FF00}, {0x00FFFFFF, 0xFFFFFF}}},
 };
 
-TEST_F(Sdl2Console, EachDepthShowsItsOwnPixelsOnBothPaths) {
-  constexpr int kBar = 8;  // each pixel value fills a bar kBar wide
-  for (const char* path : {"windowed primary secondary", "windowed primary direct"}) {
-    for (const DepthCase& depth : kDepthCases) {
-      SCOPED_TRACE(std::string(path) + ", " + std::to_string(depth.bits) + " bits");
-      options({path});
-      const int width = kBar * static_cast<int>(depth.pixels.size());
-      open(width, 16, depth.bits);
-      draw([&](int32_t x, int32_t) { return depth.pixels[x / kBar].first; });
-      const ScreenRect place = probe.geometry(window);
-      EXPECT_TRUE(shows({place.x, place.y, width, 16},
-                        [&](int x, int) { return depth.pixels[x / kBar].second; }));
-      vtr_console_close(console);
-    }
-  }
-  EXPECT_TRUE(reported().empty()) << reported().front();
+TEST_F(Sdl2Console, EachDepthShowsItsOwnPixelsOnBothPaths) { expect_depths_show(kDepthCases, 0); }
+
+// The program's 32-bit pixels copied into a console of each depth show as
+// they would once converted to the console's format: each channel narrowed
+// to the nearest value of its bits, then widened to the nearest 8-bit one.
+const std::vector<DepthCase> kNarrowedCases = {
+    {8, {{0xAB123456, 0x002455}, {0x3A3A3A, 0x494955}, {0xFF8000, 0xFF9200}, {0x070707, kBlack}}},
+    {15, {{0xAB123456, 0x103152}, {0x3A3A3A, 0x3A3A3A}, {0xFF8000, 0xFF8400}, {0x070707, 0x080808}}},
+    {16, {{0xAB123456, 0x103552}, {0x3A3A3A, 0x3A393A}, {0xFF8000, 0xFF8200}, {0x070707, 0x080808}}},
+    {24, {{0xAB123456, 0x123456}, {0x3A3A3A, 0x3A3A3A}, {0xFF8000, 0xFF8000}, {0x070707, 0x070707}}},
+};
+
+TEST_F(Sdl2Console, EachDepthShowsXrgbSurfacesAsItsOwnPixelsOnBothPaths) {
+  expect_depths_show(kNarrowedCases, 32);
 }
 
 // Surfaces smaller than the console, in its format or in another, each
@@ -303,6 +329,59 @@ TEST_F(Sdl2Console, ResizedWindowPlacesTheFrameAsAsked) {
     EXPECT_TRUE(shows({place.x, place.y, 300, 200},
                       [&](int x, int y) { return halves(c.frame, x, y); }));
     vtr_console_close(console);
+  }
+}
+
+// The process's resident memory, in MiB.
+long resident_mib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string field; status >> field;)
+    if (field == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib / 1024;
+    }
+  return -1;
+}
+
+// A closed console keeps nothing of its frame: not the frame libvtr keeps,
+// nor SDL's window surface that holds it 1:1, nor the copy set aside once
+// the user has made the window smaller than the frame (a 4000x3000 frame is
+// 46 MiB). The program's own surface is the program's: it is freed here
+// before the console closes.
+TEST_F(Sdl2Console, AClosedConsoleGivesItsFrameBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory aside";
+#endif
+  const struct {
+    const char* path;
+    bool smaller;  // the window resized to less than the frame
+  } cases[] = {{"windowed primary secondary", false},
+               {"windowed primary direct", false},
+               {"windowed primary secondary", true},
+               {"windowed primary direct", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.smaller ? ", window made smaller" : ""));
+    options({c.path, "resizable window"});
+    const long before = resident_mib();
+    open(4000, 3000);
+    draw([](int32_t x, int32_t y) { return static_cast<uint32_t>(x * 7 + y); });
+    ASSERT_EQ(vtr_console_update(console), 1);
+    vtr_surface_destroy(surface);
+    surfaces.pop_back();
+    if (c.smaller) {
+      probe.resize(window, 640, 480);
+      ASSERT_TRUE(eventually([&] {
+        vtr_console_update(console);
+        return probe.geometry(window).width == 640;
+      }));
+    }
+    const long open = resident_mib();
+    ASSERT_EQ(vtr_console_close(console), 1);
+    const long closed = resident_mib();
+    EXPECT_GT(open - before, 30) << "the frame is not seen in the resident memory";
+    EXPECT_LT(closed - before, 10) << before << " MiB before, " << open << " open, " << closed
+                                   << " closed";
   }
 }
 

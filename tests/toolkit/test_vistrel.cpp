@@ -1,126 +1,127 @@
-// The binding: every operation bound to the call its ordinal names, a
-// program's whole flow through it on the memory backend, and the messages
-// when the library or an ordinal is missing.
-#include <dlfcn.h>
+// The binding on every platform, against a stand-in toolkit that answers
+// each call with its ordinal: every operation reaches the call its ordinal
+// names, and a missing library or ordinal is named and changes nothing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
 
 #include "Unit_Vistrel.h"
+#include "VistrelLibrary.h"
 
 namespace {
 
-// The program's flow runs on the headless backend however the tests are
-// started: set before main, before any console.
-const bool kMemoryDisplay = setenv("VTR_DISPLAY", "memory", 1) == 0;
+uint32_t handled = 0;
+void KeepError(uint32_t error) { handled = error; }
 
-void* toolkit() {
-  static void* library = dlopen("libvtr.so.1", RTLD_NOW | RTLD_NOLOAD);
-  return library;
-}
-
-struct Binding {
-  int32_t ordinal;
-  const char* symbol;
-};
-
-const Binding kBindings[] = {
-    {30, "vtr_console_create"},  {31, "vtr_console_destroy"},   {33, "vtr_console_option"},
-    {34, "vtr_console_mode"},    {36, "vtr_console_open_format"}, {38, "vtr_console_open_mode"},
-    {39, "vtr_console_close"},   {42, "vtr_console_update"},    {44, "vtr_console_key"},
-    {45, "vtr_console_read"},    {46, "vtr_event_fd"},          {47, "vtr_handle_events"},
-    {60, "vtr_console_width"},   {61, "vtr_console_height"},
-    {89, "vtr_error_report"},    {90, "vtr_error_text"},        {93, "vtr_set_error_handler"},
-    {96, "vtr_format_create_direct"}, {97, "vtr_format_destroy"}, {102, "vtr_format_bits"},
-    {119, "vtr_mode_valid"},     {120, "vtr_mode_width"},       {121, "vtr_mode_height"},
-    {122, "vtr_mode_format"},    {134, "vtr_surface_create"},   {135, "vtr_surface_destroy"},
-    {136, "vtr_surface_copy"},   {138, "vtr_surface_lock"},     {139, "vtr_surface_unlock"},
-    {150, "vtr_surface_width"},  {151, "vtr_surface_height"},   {200, "vtr_memory_frame"},
-    {201, "vtr_memory_press_key"},
-};
-
-TEST(Ordinals, EachNamesItsCall) {
-  ASSERT_NE(toolkit(), nullptr) << "the binding loaded libvtr.so.1 before main";
-  auto ordinal = reinterpret_cast<void* (*)(int32_t)>(dlsym(toolkit(), "vtr_ordinal"));
-  ASSERT_NE(ordinal, nullptr);
-  for (const Binding& b : kBindings) {
-    void* expected = dlsym(toolkit(), b.symbol);
-    ASSERT_NE(expected, nullptr) << b.symbol;
-    EXPECT_EQ(ordinal(b.ordinal), expected) << "ordinal " << b.ordinal << " " << b.symbol;
+// Each test binds the stand-in first; the program's own toolkit (bound at
+// load) is bound again afterwards, for the tests that run next in the
+// same process.
+class Binding : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(VistrelBind(FAKE_TOOLKIT, error)) << error;
   }
-  for (int32_t unused : {-1, 0, 1, 32, 35, 99, 152, 199, 202, 100000})
-    EXPECT_EQ(ordinal(unused), nullptr) << "ordinal " << unused;
-}
+  void TearDown() override {
+    std::string error;
+    EXPECT_TRUE(VistrelBind(vistrel::kLibraryFile, error)) << error;
+  }
+};
 
-std::vector<uint32_t> errors;
-void KeepError(uint32_t error) { errors.push_back(error); }
+struct Operation {
+  int32_t ordinal;
+  const char* name;
+  std::function<int64_t()> call;
+};
 
-TEST(Binding, RunsAProgramsFlowOnTheMemoryBackend) {
-  SetErrorHandler(KeepError);
-  uint32_t console = ConsoleCreate();
-  ASSERT_NE(console, 0u);
-  uint32_t mode = ConsoleMode(console, 0);
-  ASSERT_EQ(ModeValid(mode), 1);
-  EXPECT_EQ(ModeWidth(mode), 1280);
-  EXPECT_EQ(ModeHeight(mode), 1024);
-  EXPECT_EQ(FormatBits(ModeFormat(mode)), 32);
-  EXPECT_EQ(ConsoleOption(console, "default width 64"), 1);
-  uint32_t format = FormatCreateDirect(32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
-  ASSERT_EQ(ConsoleOpenFormat(console, "Corvane example", format, 0), 1);
-  uint32_t surface = SurfaceCreate(ConsoleWidth(console), ConsoleHeight(console), format);
-  ASSERT_EQ(SurfaceWidth(surface), 64);
-  ASSERT_EQ(SurfaceHeight(surface), 200);
-  uint32_t* pixels = SurfaceLock(surface);
-  ASSERT_NE(pixels, nullptr);
-  pixels[64 * 3 + 5] = 0xFF123456;
-  EXPECT_EQ(SurfaceUnlock(surface), 1);
-  EXPECT_EQ(SurfaceCopy(surface, console), 1);
-  EXPECT_EQ(ConsoleUpdate(console), 1);
+// The calls that return nothing answer through the error handler.
+const Operation kOperations[] = {
+    {30, "ConsoleCreate", [] { return ConsoleCreate(); }},
+    {31, "ConsoleDestroy", [] { return ConsoleDestroy(1); }},
+    {33, "ConsoleOption", [] { return ConsoleOption(1, "windowed output"); }},
+    {34, "ConsoleMode", [] { return ConsoleMode(1, 0); }},
+    {36, "ConsoleOpenFormat", [] { return ConsoleOpenFormat(1, "title", 1, 0); }},
+    {38, "ConsoleOpenMode", [] { return ConsoleOpenMode(1, "title", 1, 0); }},
+    {39, "ConsoleClose", [] { return ConsoleClose(1); }},
+    {42, "ConsoleUpdate", [] { return ConsoleUpdate(1); }},
+    {44, "ConsoleKey", [] { return ConsoleKey(1); }},
+    {46, "EventFd", [] { return EventFd(); }},
+    {47, "HandleEvents", [] { return HandleEvents(); }},
+    {60, "ConsoleWidth", [] { return ConsoleWidth(1); }},
+    {61, "ConsoleHeight", [] { return ConsoleHeight(1); }},
+    {89, "ErrorReport", [] { ErrorReport(1); return handled; }},
+    {93, "SetErrorHandler", [] { SetErrorHandler(KeepError); return handled; }},
+    {96, "FormatCreateDirect", [] { return FormatCreateDirect(32, 0xFF0000, 0xFF00, 0xFF, 0); }},
+    {97, "FormatDestroy", [] { return FormatDestroy(1); }},
+    {102, "FormatBits", [] { return FormatBits(1); }},
+    {119, "ModeValid", [] { return ModeValid(1); }},
+    {120, "ModeWidth", [] { return ModeWidth(1); }},
+    {121, "ModeHeight", [] { return ModeHeight(1); }},
+    {122, "ModeFormat", [] { return ModeFormat(1); }},
+    {134, "SurfaceCreate", [] { return SurfaceCreate(1, 1, 1); }},
+    {135, "SurfaceDestroy", [] { return SurfaceDestroy(1); }},
+    {136, "SurfaceCopy", [] { return SurfaceCopy(1, 1); }},
+    {138, "SurfaceLock", [] { return reinterpret_cast<intptr_t>(SurfaceLock(1)); }},
+    {139, "SurfaceUnlock", [] { return SurfaceUnlock(1); }},
+    {150, "SurfaceWidth", [] { return SurfaceWidth(1); }},
+    {151, "SurfaceHeight", [] { return SurfaceHeight(1); }},
+};
 
-  using Frame = int (*)(uint32_t, const void**, int32_t*, int32_t*, int32_t*, int32_t*);
-  auto frame = reinterpret_cast<Frame>(dlsym(toolkit(), "vtr_memory_frame"));
-  const void* shown = nullptr;
-  int32_t width = 0, height = 0, pitch = 0, bits = 0;
-  ASSERT_EQ(frame(console, &shown, &width, &height, &pitch, &bits), 1);
-  EXPECT_EQ(static_cast<const uint32_t*>(shown)[64 * 3 + 5], 0x00123456u);
-
-  using Press = int (*)(uint32_t, int32_t);
-  auto press = reinterpret_cast<Press>(dlsym(toolkit(), "vtr_memory_press_key"));
-  EXPECT_EQ(ConsoleKey(console), 0);
-  ASSERT_EQ(press(console, 'q'), 1);
-  EXPECT_NE(ConsoleKey(console), 0);
-  EXPECT_EQ(ConsoleClose(console), 1);
-  EXPECT_EQ(SurfaceDestroy(surface), 1);
-  EXPECT_EQ(FormatDestroy(format), 1);
-  EXPECT_EQ(ConsoleDestroy(console), 1);
-  EXPECT_TRUE(errors.empty());
-
-  // A failing call reaches the handler with a value ErrorReport takes.
-  EXPECT_EQ(SurfaceWidth(surface), 0);
-  ASSERT_EQ(errors.size(), 1u);
-  ErrorReport(errors[0]);
+TEST_F(Binding, EachOperationReachesTheCallAtItsOrdinal) {
+  SetErrorHandler(KeepError);  // the handler for ErrorReport's answer
+  for (const Operation& operation : kOperations) {
+    handled = 0;
+    EXPECT_EQ(operation.call(), operation.ordinal) << operation.name;
+  }
   SetErrorHandler(nullptr);
 }
 
-TEST(Binding, AMissingLibraryIsNamed) {
-  std::string error;
-  EXPECT_FALSE(VistrelBind("libvtr-absent.so.1", error));
-  EXPECT_NE(error.find("libvtr-absent.so.1"), std::string::npos) << error;
-  EXPECT_EQ(FormatBits(FormatCreateDirect(16, 0xF800, 0x07E0, 0x001F, 0)), 16)
-      << "the earlier binding still holds";
+// The stand-in's kind of file (".so", ".dll"), for files that are not there.
+std::string LibraryExtension() { return std::filesystem::path(FAKE_TOOLKIT).extension().string(); }
+
+// A failed bind keeps the operations the binding had.
+TEST_F(Binding, AMissingLibraryOrOrdinalIsNamedAndChangesNothing) {
+  struct Failure {
+    std::string file;
+    std::string named;  // what the message says besides the file's name
+  };
+  const Failure failures[] = {
+      {"vtr-absent" + LibraryExtension(), "cannot load the pixel toolkit"},
+      {FAKE_TOOLKIT_LACKING_61, "has no ordinal 61 (ConsoleHeight)"},
+  };
+  for (const Failure& failure : failures) {
+    std::string error;
+    EXPECT_FALSE(VistrelBind(failure.file.c_str(), error)) << failure.file;
+    EXPECT_NE(error.find(failure.named), std::string::npos) << error;
+    EXPECT_NE(error.find(std::filesystem::path(failure.file).filename().string()), std::string::npos)
+        << error;
+    EXPECT_EQ(ConsoleHeight(1), 61) << "the earlier binding still holds after " << failure.file;
+  }
 }
 
-TEST(Binding, AMissingOrdinalIsNamed) {
-  std::string error;
-  EXPECT_FALSE(VistrelBind(FAKE_TOOLKIT, error));
-  EXPECT_NE(error.find("ordinal 61 (ConsoleHeight)"), std::string::npos) << error;
-}
+// A bare name is never looked for in the current directory: a library
+// planted there is not loaded in the toolkit's place.
+TEST_F(Binding, ABareNameIsNotLoadedFromTheCurrentDirectory) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::path(testing::TempDir()) / ("vistrel-planted-" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  const std::string planted = "planted-vtr" + LibraryExtension();
+  fs::copy_file(FAKE_TOOLKIT, folder / planted);
+  const fs::path before = fs::current_path();
+  fs::current_path(folder);
 
-TEST(Binding, ALibraryWithoutAnOrdinalTableIsNamed) {
   std::string error;
-  EXPECT_FALSE(VistrelBind(NO_ORDINALS_TOOLKIT, error));
-  EXPECT_NE(error.find("no ordinal table"), std::string::npos) << error;
+  EXPECT_FALSE(VistrelBind(planted.c_str(), error)) << "loaded from the current directory";
+  EXPECT_TRUE(VistrelBind(("./" + planted).c_str(), error)) << "a path to it loads it: " << error;
+
+  fs::current_path(before);
+  std::error_code kept;  // Windows keeps a loaded library's file
+  fs::remove_all(folder, kept);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Conversion: the general path against hand-computed pixels, and every fast
 // routine on every instruction set this CPU has, bit for bit against the
-// general path on random frames of awkward widths.
+// general path on random frames of awkward widths and on every colour; the
+// passes through a console's layout against two general conversions.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -39,7 +40,8 @@ const PixelCase kPixels[] = {
     {"332_channels", 0x00FF0000, kXrgb8888, standard_layout(8), 0xE0},
     {"332_blue_two_bits", 0x00000055, kXrgb8888, standard_layout(8), 0x01},
     {"24_drops_top_byte", 0xFF123456, kXrgb8888, standard_layout(24), 0x123456},
-    {"565_widens_by_replication", 0x8410, standard_layout(16), kXrgb8888, 0x00848284},
+    {"565_widens_to_the_nearest", 0x8410, standard_layout(16), kXrgb8888, 0x00848284},
+    {"555_widens_by_rounding_not_replication", 0x0007, standard_layout(15), kXrgb8888, 0x0000003A},
     {"332_widens", 0xFF, standard_layout(8), kXrgb8888, 0x00FFFFFF},
     {"missing_alpha_becomes_opaque", 0x00102030, kXrgb8888, kArgb, 0xFF102030},
     {"alpha_is_dropped", 0x7F102030, kArgb, kXrgb8888, 0x00102030},
@@ -156,6 +158,130 @@ TEST(Convert, TakesTheGeneralPathWhereNoFastOneExists) {
   convert({from.data(), 4, kRgba4444}, {fast.data(), 8, kArgb}, 2, 1);
   convert_general({from.data(), 4, kRgba4444}, {general.data(), 8, kArgb}, 2, 1);
   EXPECT_EQ(fast, general);
+}
+
+// The passes through a console's layout: one pass that must give what the
+// general path gives into the console's layout and from there into the
+// display's.
+const PixelLayout kArgb1555{16, 0x7C00, 0x03E0, 0x001F, 0x8000};
+const PixelLayout kXbgr{32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0};
+const PixelLayout kRgb444{16, 0x0F00, 0x00F0, 0x000F, 0};
+
+std::vector<uint8_t> through_general(const std::vector<uint32_t>& source, int32_t width,
+                                     int32_t height, const PixelLayout& through,
+                                     const PixelLayout& to, int32_t to_pitch, size_t offset,
+                                     size_t size) {
+  std::vector<uint8_t> console(static_cast<size_t>(width) * height * through.bytes());
+  convert_general({source.data(), width * 4, kXrgb8888},
+                  {console.data(), width * through.bytes(), through}, width, height);
+  std::vector<uint8_t> shown(size, 0x5A);
+  convert_general({console.data(), width * through.bytes(), through},
+                  {shown.data() + offset, to_pitch, to}, width, height);
+  return shown;
+}
+
+struct ThroughCase {
+  Isa isa;
+  const char* name;
+  PixelLayout through, to;
+};
+void PrintTo(const ThroughCase& c, std::ostream* out) { *out << isa_name(c.isa) << " " << c.name; }
+
+std::vector<ThroughCase> through_cases() {
+  const struct {
+    const char* name;
+    PixelLayout through;
+  } consoles[] = {{"332", standard_layout(8)},   {"555", standard_layout(15)},
+                  {"565", standard_layout(16)},  {"888", standard_layout(24)},
+                  {"bgr565", kBgr565},           {"argb1555", kArgb1555},
+                  {"xbgr8888", kXbgr}};
+  std::vector<ThroughCase> cases;
+  for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2})
+    if (isa_available(isa))
+      for (const auto& console : consoles) {
+        cases.push_back({isa, console.name, console.through, kXrgb8888});
+        cases.push_back({isa, console.name, console.through, kArgb});
+      }
+  return cases;
+}
+
+class ThroughConversion : public testing::TestWithParam<ThroughCase> {};
+
+TEST_P(ThroughConversion, MatchesTwoGeneralConversionsOnAwkwardRows) {
+  const ThroughCase& c = GetParam();
+  RowConverter row = fast_row_through(kXrgb8888, c.through, c.to, c.isa);
+  ASSERT_NE(row, nullptr);
+  std::mt19937 random(static_cast<uint32_t>(c.through.red + c.to.alpha) + static_cast<int>(c.isa));
+  for (int width : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 31, 32, 33, 47, 48, 63, 64, 65, 1921}) {
+    for (int round = 0; round < 8; ++round) {
+      // Random top bytes too; the target one byte off alignment, with a
+      // guard on both sides to catch writes out of the row.
+      std::vector<uint32_t> source(width);
+      for (uint32_t& p : source) p = random();
+      const size_t size = width * 4 + 34;
+      std::vector<uint8_t> fast(size, 0x5A);
+      row(source.data(), fast.data() + 1, width);
+      ASSERT_EQ(fast, through_general(source, width, 1, c.through, c.to, width * 4, 1, size))
+          << testing::PrintToString(c) << ", width " << width;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryIsa, ThroughConversion, testing::ValuesIn(through_cases()),
+                         [](const auto& info) {
+                           return std::string(isa_name(info.param.isa)) + "_" + info.param.name +
+                                  (info.param.to.alpha ? "_to_argb" : "_to_xrgb");
+                         });
+
+// All 2^24 colours through each standard console depth into each display
+// layout, on every instruction set, against the general path once.
+struct ColourCase {
+  int bits;
+  PixelLayout to;
+};
+
+class EveryColourThrough : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(EveryColourThrough, MatchesOnEveryIsa) {
+  const ColourCase& c = GetParam();
+  constexpr int32_t kSide = 4096;
+  std::vector<uint32_t> source(kSide * kSide);
+  for (uint32_t i = 0; i < source.size(); ++i) source[i] = i | (i * 2654435761u & 0xFF000000);
+  const PixelLayout through = standard_layout(c.bits);
+  const size_t size = source.size() * 4;
+  const std::vector<uint8_t> general =
+      through_general(source, kSide, kSide, through, c.to, kSide * 4, 0, size);
+  for (Isa isa : {Isa::portable, Isa::sse2, Isa::avx2}) {
+    if (!isa_available(isa)) continue;
+    RowConverter row = fast_row_through(kXrgb8888, through, c.to, isa);
+    ASSERT_NE(row, nullptr) << isa_name(isa);
+    std::vector<uint8_t> fast(size);
+    for (int32_t y = 0; y < kSide; ++y)
+      row(source.data() + y * kSide, fast.data() + y * kSide * 4, kSide);
+    ASSERT_TRUE(fast == general) << isa_name(isa);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardDepths, EveryColourThrough,
+                         testing::Values(ColourCase{16, kXrgb8888}, ColourCase{16, kArgb},
+                                         ColourCase{15, kXrgb8888}, ColourCase{15, kArgb},
+                                         ColourCase{8, kXrgb8888}, ColourCase{8, kArgb},
+                                         ColourCase{24, kXrgb8888}, ColourCase{24, kArgb}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.bits) +
+                                  (info.param.to.alpha ? "_to_argb" : "_to_xrgb");
+                         });
+
+TEST(ThroughConversion, OnlyFromXrgbThroughStandardWidthsIntoXrgbOrArgbHasOne) {
+  const Isa isa = best_isa();
+  EXPECT_EQ(fast_row_through(kArgb, standard_layout(16), kXrgb8888, isa), nullptr) << "from argb";
+  EXPECT_EQ(fast_row_through(kXrgb8888, kRgb444, kXrgb8888, isa), nullptr) << "through 4-4-4";
+  EXPECT_EQ(fast_row_through(kXrgb8888, standard_layout(16), kXbgr, isa), nullptr) << "into xbgr";
+  EXPECT_EQ(fast_row_through(kXrgb8888, standard_layout(16), standard_layout(24), isa), nullptr)
+      << "into 24 bits";
+  // A console in the display's own layout is a plain conversion into it.
+  EXPECT_EQ(fast_row_through(kXrgb8888, standard_layout(16), standard_layout(16), isa),
+            fast_row(kXrgb8888, standard_layout(16), isa));
 }
 
 }  // namespace

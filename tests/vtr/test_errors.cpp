@@ -55,6 +55,8 @@ TEST_F(ErrorsTest, BadHandlesAreErrorsNamingCallArgumentAndWhy) {
     } bad[] = {
         {0, "no " + kind + " (0)"},
         {wrong_kind, std::string("handle, not a ") + kind},
+        // An error value given where a handle goes used to read "a error handle".
+        {0x50000001, "an error handle, not a " + kind},
         {gone, "no such " + kind + " (stale or never made)"},
         {0xF0000001, "no such " + kind},
     };

@@ -81,8 +81,13 @@ class LogFailureTest : public testing::Test {
 // (or, for /dev/full, claim success while every write failed). It is one
 // error, at the first call; the option that asks for the log again fails
 // with the reason as its own error.
+// /proc/self/comm and /proc/self/mem used to pass as regular files (the
+// log renamed the process, or wrote into its memory), and a hard link
+// emptied the file it is another name of.
 TEST_F(LogFailureTest, AnUnusableLogIsReportedOnceAndTheOptionFails) {
   fs::create_symlink(dir_ / "victim", dir_ / "link.log");
+  std::ofstream(dir_ / "precious") << "keep me\n";
+  fs::create_hard_link(dir_ / "precious", dir_ / "hard.log");
   const struct {
     std::string path;
     std::string why;
@@ -90,6 +95,9 @@ TEST_F(LogFailureTest, AnUnusableLogIsReportedOnceAndTheOptionFails) {
       {"/dev/full", "not a regular file"},
       {(dir_ / "no-such-dir" / "x.log").string(), "cannot open: No such file or directory"},
       {(dir_ / "link.log").string(), "is a symbolic link, which the log does not follow"},
+      {"/proc/self/comm", "on the kernel's proc file system, not a file on disk"},
+      {"/proc/self/mem", "on the kernel's proc file system, not a file on disk"},
+      {(dir_ / "hard.log").string(), "has other names (hard links), which the log does not write"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -103,6 +111,7 @@ TEST_F(LogFailureTest, AnUnusableLogIsReportedOnceAndTheOptionFails) {
                             "ConsoleOption: \"enable logging\": " + log, "option: 0"}));
   }
   EXPECT_FALSE(fs::exists(dir_ / "victim"));
+  EXPECT_EQ(read_file(dir_ / "precious"), "keep me\n");
 }
 
 // "enable logging" used to open "vtr.log" with fopen("w"), following a

@@ -2,10 +2,9 @@
 
 #include <FL/fl_ask.H>
 
-#include <cerrno>
-
 #include "dispatch.h"
 #include "forms/application.h"
+#include "rtl/program.h"
 
 namespace forms {
 namespace {
@@ -13,7 +12,7 @@ namespace {
 using Box = void (*)(const char* format, ...);
 
 void ShowBox(Box box, const std::string& text) {
-  fl_message_title(Application ? Application->Title().c_str() : program_invocation_short_name);
+  fl_message_title(Application ? Application->Title().c_str() : rtl::ProgramName().c_str());
   fl_close = "OK";
   // The text goes in as an argument, never as the format: a '%' in it is text.
   box("%s", text.c_str());

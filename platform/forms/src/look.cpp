@@ -4,26 +4,34 @@
 
 #include <array>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+
+#include "fonts.h"
 
 namespace forms {
 namespace {
 
-// FLTK picks a face's bold and italic forms by adding FL_BOLD and FL_ITALIC
-// to its number, so each family takes four numbers in that order; the
-// prefix letter is how FLTK's Xft fonts name the style. The families take
-// the place of FLTK's own sans and mono, so that FLTK's dialogs and anything
-// else drawn in its default face match the controls.
+// The platform's families (fonts.h) take the place of FLTK's own sans and
+// mono, so that FLTK's dialogs and anything else drawn in its default face
+// match the controls.
 constexpr Fl_Font kSans = FL_HELVETICA;
 constexpr Fl_Font kMono = FL_COURIER;
 
-void RegisterFamily(Fl_Font first, const char* const (&styled_names)[4]) {
-  for (int style = 0; style < 4; ++style) Fl::set_font(first + style, styled_names[style]);
+// FLTK picks a face's bold and italic forms by adding FL_BOLD and FL_ITALIC
+// to its number, and names each by a letter for its style before the
+// family's name.
+using StyledNames = std::array<std::string, 4>;  // plain, bold, italic, bold italic
+
+StyledNames Styled(const std::string& family) {
+  return {' ' + family, 'B' + family, 'I' + family, 'P' + family};
 }
 
-// The design's fonts and the installed families that stand in for them.
-// Condensed DejaVu Sans comes closest in width to the design's sans font, so
-// the laid-out labels, captions and list lines fit their boxes.
+void RegisterFamily(Fl_Font first, const StyledNames& names) {
+  for (int style = 0; style < 4; ++style) Fl::set_font(first + style, names[style].c_str());
+}
+
+// The design's fonts and the faces that show them.
 struct FontName {
   std::string_view name;
   Fl_Font face;
@@ -37,10 +45,12 @@ constexpr std::array kFontNames{
 }  // namespace
 
 void SetUpLook() {
-  RegisterFamily(kSans, {" DejaVu Sans Condensed", "BDejaVu Sans Condensed",
-                         "IDejaVu Sans Condensed", "PDejaVu Sans Condensed"});
-  RegisterFamily(kMono, {" DejaVu Sans Mono", "BDejaVu Sans Mono", "IDejaVu Sans Mono",
-                         "PDejaVu Sans Mono"});
+  // FLTK keeps the names it is given, and compares the next name it gets
+  // with them: they are made once and live as long as the program.
+  static const StyledNames sans = Styled(SansFamily());
+  static const StyledNames mono = Styled(MonoFamily());
+  RegisterFamily(kSans, sans);
+  RegisterFamily(kMono, mono);
   FL_NORMAL_SIZE = Size(TFont{});
   // FLTK shades its 3D frames from the background colour.
   Fl::background(clBtnFace >> 16, (clBtnFace >> 8) & 0xFF, clBtnFace & 0xFF);

@@ -1,4 +1,5 @@
-// Descriptors that the message loop watches beside its own X connection.
+// What the message loop serves beside its own windows: descriptors it
+// watches, and handlers it calls in each pass.
 #include <FL/Fl.H>
 
 #include <algorithm>
@@ -8,11 +9,13 @@
 namespace forms {
 namespace {
 
-void Readable(int, void* data) {
+void Readable(FL_SOCKET, void* data) {
   // A copy: the handler may end its own watch.
   const std::function<void()> handler = static_cast<TDescriptorWatch*>(data)->onReadable;
   handler();
 }
+
+void Pass(void* data) { static_cast<TPassHandler*>(data)->handler(); }
 
 }  // namespace
 
@@ -32,6 +35,17 @@ void TApplication::UnwatchDescriptor(int descriptor) {
   std::erase_if(watches_, [descriptor](const std::unique_ptr<TDescriptorWatch>& watch) {
     return watch->descriptor == descriptor;
   });
+}
+
+// FLTK runs its checks at the start of each wait, before it sleeps.
+TPassHandler::TPassHandler(std::function<void()> handler) : handler(std::move(handler)) {
+  Fl::add_check(Pass, this);
+}
+
+TPassHandler::~TPassHandler() { Fl::remove_check(Pass, this); }
+
+void TApplication::AfterEachPass(std::function<void()> handler) {
+  passes_.push_back(std::make_unique<TPassHandler>(std::move(handler)));
 }
 
 }  // namespace forms

@@ -103,8 +103,10 @@ typedef uint32_t vtr_error;
  * flushed at once:
  *     ConsoleOption(0x10000001, "default width 320") = 1
  *     error: ConsoleOption: "default width abc": value is not a whole number
- * The log is only ever a regular file, never reached through a symbolic
- * link; it is emptied the first time the process opens it. A log that
+ * The log is only ever a regular file on a file system that keeps files
+ * (not /proc or /sys), with no other name (no hard link), never reached
+ * through a symbolic link; it is emptied the first time the process opens
+ * it. A log that
  * cannot be opened, or a write to it that fails (logging then stops), is
  * an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
@@ -257,16 +259,20 @@ VTR_API int32_t vtr_console_close(vtr_console console);
 
 /* 42  Shows the frame last copied into the console and handles the
  *     backend's pending events (key presses, the close box). Returns 1, or
- *     0 and reports an error when the console is not open. */
+ *     0 and reports an error when the console is not open, or (once) when
+ *     it finds that another program destroyed its window. */
 VTR_API int32_t vtr_console_update(vtr_console console);
 
 /* 44  Handles pending events, then returns non-zero when a key press is
  *     waiting to be read (the close box counts as one), 0 otherwise; the
- *     key stays waiting. 0 and an error when the console is not open. */
+ *     key stays waiting. 0 and an error when the console is not open; an
+ *     error too (once) when it finds the window destroyed by another
+ *     program, whose close request is then waiting. */
 VTR_API int32_t vtr_console_key(vtr_console console);
 
 /* 45  Returns the waiting key's code and removes it (see "Keys"); 0 when
- *     none is waiting. 0 and an error when the console is not open. */
+ *     none is waiting. 0 and an error when the console is not open; an
+ *     error too (once) when it finds the window destroyed, as _key. */
 VTR_API int32_t vtr_console_read(vtr_console console);
 
 /* 60  Returns the open console's width, or 0 and reports an error. */
@@ -285,19 +291,48 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * serve the consoles too: it watches the descriptor of vtr_event_fd and
  * calls vtr_handle_events whenever it is readable. A window system that
  * sees events go unhandled takes the program for hung.
+ *
+ * Between runs. A console is in use while its program updates it or polls
+ * its keys; it is left alone once neither has come for four times the gap
+ * between its last two updates, at least 0.5 s and at most 4 s (never
+ * before its first update since it opened: a console being set up is not
+ * left alone). vtr_handle_events, and only it, acts for a console left
+ * alone:
+ * - Its close box closes it, as vtr_console_close; the next open opens it
+ *   again. In use, the close box is a key (VTR_KEY_CLOSE) for the program;
+ *   one still unread once the console is left alone closes it then.
+ * - A full screen that the user switched away from (another window took
+ *   the keyboard focus: the program's own window shown again, say) steps
+ *   aside as full screens do when the user switches away: it is minimised
+ *   and the display gets its desktop mode back. It stays open with its last
+ *   frame, and comes back in its mode when the user switches back to it;
+ *   the next open opens it again. In use (the program's other windows taking
+ *   the focus during a run, see "On the sdl2 backend") it stays on top.
+ * - While such a step waits for the console to be left alone, the event
+ *   source becomes readable when it is due, with no event of the window
+ *   system: a loop that calls vtr_handle_events whenever the source is
+ *   readable needs no timer of its own.
+ * A console whose window another program destroyed reports that once, as
+ * an error of the call that found it (an update, a key poll or
+ * vtr_handle_events), and takes it as a close request (VTR_KEY_CLOSE), so
+ * that its program ends its run; left alone, it is closed.
  * ------------------------------------------------------------------------- */
 
 /* 46  Returns a descriptor that is readable while the windows of libvtr's
- *     consoles have events waiting; libvtr owns it and it stays the same for
- *     the library's life (consoles opened later are watched through it too).
- *     Wait on it for reading only. -1 and an error when it cannot be made. */
+ *     consoles have events waiting, or a step is due (see "Between runs");
+ *     libvtr owns it and it stays the same for the library's life (consoles
+ *     opened later are watched through it too). Wait on it for reading
+ *     only; once handled it stays quiet until something new comes. -1 and
+ *     an error when it cannot be made. */
 VTR_API int32_t vtr_event_fd(void);
 
-/* 47  Handles the pending events of every open console without waiting: an
+/* 47  Handles the pending events of every console without waiting: an
  *     uncovered window is repainted with its last frame, the window system
  *     is answered, key presses and the close box are kept as keys, as in
- *     vtr_console_update. Returns the number of open consoles; never
- *     reports an error. */
+ *     vtr_console_update; what comes for a closed console is dropped; a
+ *     console left alone takes the steps of "Between runs". Returns the
+ *     number of open consoles; reports an error only for a console whose
+ *     window another program destroyed. */
 VTR_API int32_t vtr_handle_events(void);
 
 /* ---------------------------------------------------------------------------
@@ -370,19 +405,30 @@ VTR_API int32_t vtr_handle_events(void);
  *   at the refresh rate nearest "frequency", and the placement puts the
  *   console in it. A console larger than every mode fails to open (an
  *   error; it stays closed). Close, reopen, destroy and program exit give
- *   the display its desktop mode back.
+ *   the display back the desktop mode it had when the full screen opened
+ *   (not the one it had when the program started: the user may have
+ *   changed it since), by the time the call returns.
  * - The mode guard: a program that ends any other way (a signal, SIGKILL,
  *   a crash) gets its desktop mode back too. A full screen that changes the
  *   display's mode first starts a small process, vtr-mode-guard (installed
- *   in "libvtr/" beside the library), which reads the display's
- *   configuration and holds a pipe from the program; if the pipe closes
- *   before the program has given the mode back itself, the guard restores
- *   the configuration through XRandR, then exits. It runs in a process
- *   group of its own (a Ctrl+C meant for the program does not reach it),
- *   serves all of the program's full screens, and exits, changing nothing,
- *   when the last of them closes. No guard runs when the mode does not
- *   change; when none can start, the full screen opens unguarded (a note
- *   in the log and on stderr).
+ *   in "libvtr/" beside the library, found from where the library was
+ *   loaded), which holds a pipe from the program and puts the right mode
+ *   back through XRandR when the program's full screens close or the pipe
+ *   closes, then exits. The guards of several programs agree on one
+ *   desktop (a record on the root window, the configuration current when
+ *   the first of their full screens opened): when the last of them ends,
+ *   in any order and however, the desktop comes back; when one of several
+ *   ends, the display gets the mode of the newest full screen still up.
+ *   A guard runs in a process group of its own (a Ctrl+C meant for the
+ *   program does not reach it), serves all of the program's full screens,
+ *   is not inherited by a forked child, and exits without a word when the
+ *   X server goes. No guard runs when the mode does not change; when none
+ *   can start, the full screen opens unguarded, and when the guard is
+ *   killed the full screen goes on unguarded: each is a note in the log
+ *   and on stderr, once.
+ * - A child the program forks shares its display connection: libvtr's
+ *   exit-time teardown (closing the open consoles) runs only in the process
+ *   that made them, so a child that calls exit() leaves them alone.
  * - Each copy into a console goes once into what the display shows (the
  *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
@@ -420,7 +466,8 @@ VTR_API int32_t vtr_handle_events(void);
  *   ..."). A compositor does not change modes: there a full screen is the
  *   whole output, and the placement fills it.
  * - The cursor setting holds for all of the program's consoles at once; a
- *   key held down repeats as presses; the close box leaves the window up.
+ *   key held down repeats as presses; the close box leaves the window up
+ *   while the console is in use (see "Between runs").
  * ------------------------------------------------------------------------- */
 
 /* ---------------------------------------------------------------------------

@@ -1,10 +1,14 @@
 #include "console.h"
 
+#include <algorithm>
+
 #include "call.h"
 #include "errors.h"
 #include "environment.h"
 #include "event_source.h"
+#include "exit_teardown.h"
 #include "formats.h"
+#include "log.h"
 #include "modes.h"
 #include "vtr.h"
 
@@ -33,6 +37,8 @@ bool Console::open(const display::OpenRequest& request, std::string& why) {
   height_ = request.height;
   pitch_ = static_cast<int32_t>(pitch);
   layout_ = request.layout;
+  updated_ = false;
+  last_use_ = last_update_ = Clock::now();
   // A backend that keeps the frame starts from the same black frame.
   backend_->take(whole_frame());
   watch_events(backend_->event_fd());
@@ -44,10 +50,11 @@ display::Frame Console::whole_frame() const {
 }
 
 void Console::copy_in(const ConstImage& from, int32_t width, int32_t height) {
-  // Pixels already in the console's layout go to a backend that keeps the
-  // frame as they are, which saves copying the whole frame once more.
-  if (from.layout == layout_ && backend_->take({from.pixels, width, height, from.pitch, layout_}))
-    return;
+  // A backend that keeps the frame takes the surface's pixels as they are
+  // when it can show them as the console's layout would (in its own pass),
+  // which saves copying the whole frame once more; else they are converted
+  // into the console's frame and that is handed on.
+  if (backend_->take({from.pixels, width, height, from.pitch, from.layout})) return;
   convert(from, {frame_.get(), pitch_, layout_}, width, height);
   backend_->take({frame_.get(), width, height, pitch_, layout_});
 }
@@ -62,15 +69,63 @@ void Console::close() {
 }
 
 bool Console::update(std::string& why) {
+  const Clock::time_point now = Clock::now();
+  update_gap_ = now - last_update_;
+  last_use_ = last_update_ = now;
+  updated_ = true;
   bool shown = backend_->present(whole_frame(), why);
   pump();
   // A minimised console is not seen: wait, handling events, until it is
   // restored or a key (the close box too) is pressed.
   uint64_t seen = presses_;
-  while (options_.blocking && open_ && backend_->minimised() && presses_ == seen)
-    backend_->pump(*this, 100);
+  while (options_.blocking && open_ && backend_->minimised() && presses_ == seen) pump(100);
+  if (!loss_.empty()) {
+    why = take_loss();
+    return false;
+  }
   return shown;
 }
+
+void Console::pump(int32_t wait_ms) {
+  backend_->pump(*this, wait_ms);
+  wake_for_events_left();
+}
+
+void Console::poll() {
+  last_use_ = Clock::now();
+  pump();
+}
+
+std::optional<Console::Clock::time_point> Console::left_alone_at() const {
+  if (!updated_) return std::nullopt;
+  return last_use_ + std::clamp(kLeftAlonePeriods * update_gap_, kLeftAloneMin, kLeftAloneMax);
+}
+
+void Console::serve() {
+  pump();
+  if (!open_) return;
+  const bool close_waits = std::find(keys_.begin(), keys_.end(), VTR_KEY_CLOSE) != keys_.end();
+  if (!close_waits && !backend_->switched_away()) return;
+  const std::optional<Clock::time_point> alone = left_alone_at();
+  if (!alone) return;
+  const Clock::duration wait = *alone - Clock::now();
+  if (wait > Clock::duration::zero()) {
+    // Rounded up: woken a little early, it would only ask again.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    wake_events_in(static_cast<int32_t>(ms));
+    return;
+  }
+  if (close_waits) {
+    log::line("note: the close box closes a console its program has left alone");
+    close();
+  } else {
+    log::line("note: a full screen the user switched away from steps aside (minimised, the "
+              "desktop mode back), its program having left it alone");
+    backend_->step_aside();
+  }
+}
+
+std::string Console::take_loss() { return std::exchange(loss_, std::string()); }
 
 int32_t Console::take_key() {
   int32_t key = waiting_key();
@@ -90,15 +145,42 @@ void Console::key_pressed(int32_t code) {
 
 void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
+void Console::window_lost(const std::string& why) {
+  if (loss_.empty()) loss_ = why;
+  close_requested();
+}
+
 void Console::problem(const std::string& message) { note(message); }
 
+namespace {
+
+void destroy_consoles() { consoles().clear(); }
+
+}  // namespace
+
+// The table is never destroyed as a static: at exit the process that made
+// the consoles destroys them (their windows and full screens close, the
+// display gets its desktop mode back), and a forked child that exits
+// leaves them alone.
 HandleTable<Console, Kind::console>& consoles() {
-  static HandleTable<Console, Kind::console> table;
-  return table;
+  static HandleTable<Console, Kind::console>* const table = [] {
+    tear_down_at_exit(destroy_consoles);
+    return new HandleTable<Console, Kind::console>;
+  }();
+  return *table;
+}
+
+void wake_for_events_left() {
+  bool left = false;
+  consoles().visit([&](const Console& c, uint32_t) {
+    left = c.events_left();
+    return !left;
+  });
+  if (left) wake_events_in(0);
 }
 
 void show_message_box(const std::string& title, const std::string& text) {
-  consoles().visit([&](Console& c) {
+  consoles().visit([&](Console& c, uint32_t) {
     if (!c.backend().has_display()) return true;
     c.backend().message_box(title, text);
     return false;
@@ -126,6 +208,13 @@ bool valid_open_arguments(const CallInfo& call, const char* title, int32_t flags
     return false;
   }
   return true;
+}
+
+// Reports, once, that the console's window was lost, as an error of call:
+// after the call's result is taken, since the handler runs inside.
+void report_loss(const CallInfo& call, uint32_t handle, Console& c) {
+  const std::string loss = c.take_loss();
+  if (!loss.empty()) raise(call, "console " + hex(handle) + ": " + loss);
 }
 
 int32_t open(const CallInfo& call, uint32_t handle, Console& c, const display::OpenRequest& r) {
@@ -253,8 +342,10 @@ VTR_API int32_t vtr_console_key(vtr_console console) try {
   Call call(calls::console_key, Hex{console});
   Console* c = open_console(console, calls::console_key);
   if (!c) return call.returns(0);
-  c->pump();
-  return call.returns(c->waiting_key());
+  c->poll();
+  const int32_t key = c->waiting_key();
+  report_loss(calls::console_key, console, *c);
+  return call.returns(key);
 } catch (...) {
   return failed_call(calls::console_key, int32_t{0});
 }
@@ -263,8 +354,10 @@ VTR_API int32_t vtr_console_read(vtr_console console) try {
   Call call(calls::console_read, Hex{console});
   Console* c = open_console(console, calls::console_read);
   if (!c) return call.returns(0);
-  c->pump();
-  return call.returns(c->take_key());
+  c->poll();
+  const int32_t key = c->take_key();
+  report_loss(calls::console_read, console, *c);
+  return call.returns(key);
 } catch (...) {
   return failed_call(calls::console_read, int32_t{0});
 }

@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <bit>
+#include <optional>
 
 #include "convert_rows.h"
 #include "formats.h"
@@ -111,6 +112,38 @@ RowConverter fast_row(const PixelLayout& from, const PixelLayout& to, Isa isa) {
     case 15: return set->to15;
     default: return set->to8;
   }
+}
+
+namespace {
+
+// Which console widths the passes through have for layout, if any.
+std::optional<rows::Widths> widths_of(const PixelLayout& layout) {
+  const int r = std::popcount(layout.red), g = std::popcount(layout.green),
+            b = std::popcount(layout.blue);
+  for (const rows::Widths w : {rows::w332, rows::w555, rows::w565, rows::w888})
+    if (r == rows::red_bits(w) && g == rows::green_bits(w) && b == rows::blue_bits(w)) return w;
+  return std::nullopt;
+}
+
+// Which display layout the passes through write for layout, if any.
+std::optional<rows::Shown> shown_of(const PixelLayout& layout) {
+  PixelLayout opaque = kXrgb8888;
+  opaque.alpha = 0xFF000000;
+  if (layout == kXrgb8888) return rows::xrgb;
+  if (layout == opaque) return rows::argb;
+  return std::nullopt;
+}
+
+}  // namespace
+
+RowConverter fast_row_through(const PixelLayout& from, const PixelLayout& through,
+                              const PixelLayout& to, Isa isa) {
+  if (through == to) return fast_row(from, to, isa);
+  const rows::RowSet* set = row_set(isa);
+  const std::optional<rows::Widths> widths = widths_of(through);
+  const std::optional<rows::Shown> shown = shown_of(to);
+  if (!set || from != kXrgb8888 || !widths || !shown) return nullptr;
+  return set->through[*widths][*shown];
 }
 
 void convert(const ConstImage& from, const Image& to, int32_t width, int32_t height) {

@@ -31,9 +31,33 @@ struct Avx2 {
   static Reg or_(Reg a, Reg b) { return _mm256_or_si256(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm256_add_epi16(a, b); }
   static Reg mulhi16(Reg a, Reg b) { return _mm256_mulhi_epu16(a, b); }
+  // The multiplier goes through an empty asm, so that the compiler keeps
+  // one multiply rather than its shifts and adds for a constant, which
+  // cost more here.
+  static Reg mullo16(Reg a, Reg b) {
+    asm("" : "+x"(b));
+    return _mm256_mullo_epi16(a, b);
+  }
   static Reg madd16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm256_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm256_slli_epi32(a, N); }
+  template <int N> static Reg srli32(Reg a) { return _mm256_srli_epi32(a, N); }
+  // Byte 1 of each pixel of a and of b, into its low and its high lane.
+  static Reg greens(Reg a, Reg b) {
+    return _mm256_or_si256(_mm256_shuffle_epi8(a, in_pixels(1, -1, -1, -1)),
+                           _mm256_shuffle_epi8(b, in_pixels(-1, -1, 1, -1)));
+  }
+  // Byte 3 of each pixel into byte 1, the others 0.
+  static Reg byte_3_to_1(Reg a) { return _mm256_shuffle_epi8(a, in_pixels(-1, 3, -1, -1)); }
+  // A byte shuffle that gives each pixel bytes b0..b3 of itself (-1: 0).
+  static Reg in_pixels(int b0, int b1, int b2, int b3) {
+    alignas(32) int8_t index[32];
+    for (int i = 0; i < 32; ++i) {
+      const int b = (i % 4 == 0 ? b0 : i % 4 == 1 ? b1 : i % 4 == 2 ? b2 : b3);
+      index[i] = static_cast<int8_t>(b < 0 ? -1 : (i % 16) / 4 * 4 + b);
+    }
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(index));
+  }
   // The packs work within each 128-bit half; the permute puts the four
   // 64-bit pieces back in pixel order. Lanes hold 0..0xFFFF, which the
   // unsigned pack keeps whole.

@@ -17,9 +17,27 @@ struct Sse2 {
   static Reg or_(Reg a, Reg b) { return _mm_or_si128(a, b); }
   static Reg add16(Reg a, Reg b) { return _mm_add_epi16(a, b); }
   static Reg mulhi16(Reg a, Reg b) { return _mm_mulhi_epu16(a, b); }
+  // The multiplier goes through an empty asm, so that the compiler keeps
+  // one multiply rather than its shifts and adds for a constant, which
+  // cost more here.
+  static Reg mullo16(Reg a, Reg b) {
+    asm("" : "+x"(b));
+    return _mm_mullo_epi16(a, b);
+  }
   static Reg madd16(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm_slli_epi32(a, N); }
+  template <int N> static Reg srli32(Reg a) { return _mm_srli_epi32(a, N); }
+  // Byte 1 of each pixel of a and of b, into its low and its high lane.
+  static Reg greens(Reg a, Reg b) {
+    const Reg byte_1 = _mm_set1_epi32(0x0000FF00);
+    return _mm_or_si128(_mm_srli_epi32(_mm_and_si128(a, byte_1), 8),
+                        _mm_slli_epi32(_mm_and_si128(b, byte_1), 8));
+  }
+  // Byte 3 of each pixel into byte 1, the others 0.
+  static Reg byte_3_to_1(Reg a) {
+    return _mm_and_si128(_mm_srli_epi32(a, 16), _mm_set1_epi32(0x0000FF00));
+  }
   // packs saturates signed values, and the lanes hold 0..0xFFFF: moved down
   // by 0x8000 they fit, and flipping bit 15 of the result moves them back.
   static Reg narrow16(Reg a, Reg b) {

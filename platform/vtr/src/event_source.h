@@ -3,13 +3,14 @@
 // in that loop, between updates as during them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vtr {
 
 // The source's descriptor: readable while any descriptor it watches is,
-// made on first use and then the same for the process's life, whatever
-// backends come and go. -1 where there is none.
+// or while a wake is due, made on first use and then the same for the
+// process's life, whatever backends come and go. -1 where there is none.
 int event_source();
 
 // Why event_source() is -1, for an error: empty on a system that has no
@@ -22,5 +23,16 @@ std::string event_source_failure();
 // watched already (consoles share a connection) is fine, and a descriptor
 // that is closed leaves the source by itself.
 void watch_events(int descriptor);
+
+// Makes the source readable once ms milliseconds have passed (0: at once)
+// and until take_wake: for a console with work due that no descriptor
+// shows (events its window system has read already, a step it takes once
+// its program has left it alone). Of several wakes the earliest holds.
+// Does nothing where there is no source.
+void wake_events_in(int32_t ms);
+
+// Ends a wake that is due or pending: vtr_handle_events takes it first,
+// and what the consoles still have due asks for a wake again.
+void take_wake();
 
 }  // namespace vtr

@@ -72,12 +72,20 @@ class HandleTable {
     return true;
   }
 
-  // Calls visit(object) on every live object, in slot order, until it
-  // returns false. visit must not add or remove objects.
+  // Destroys every live object, in slot order; their handles go stale.
+  void clear() {
+    for (uint32_t slot = 1; slot <= slots_.size(); ++slot)
+      if (const Slot& s = slots_[slot - 1]; s.object) remove(make(slot, s.generation));
+  }
+
+  // Calls visit(object, handle) on every live object, in slot order, until
+  // it returns false. visit must not add or remove objects.
   template <class F>
   void visit(F visit) const {
-    for (const Slot& s : slots_)
-      if (s.object && !visit(*s.object)) return;
+    for (uint32_t slot = 1; slot <= slots_.size(); ++slot) {
+      const Slot& s = slots_[slot - 1];
+      if (s.object && !visit(*s.object, make(slot, s.generation))) return;
+    }
   }
 
  private:

@@ -23,6 +23,17 @@ struct TDescriptorWatch {
   const std::function<void()> onReadable;
 };
 
+// A handler that the message loop calls once in each pass (AfterEachPass).
+// Destroying it ends that.
+struct TPassHandler {
+  explicit TPassHandler(std::function<void()> handler);
+  ~TPassHandler();
+  TPassHandler(const TPassHandler&) = delete;
+  TPassHandler& operator=(const TPassHandler&) = delete;
+
+  const std::function<void()> handler;
+};
+
 // One per program, made at the top of main and living until main returns:
 //
 //   int main() {
@@ -42,8 +53,8 @@ class TApplication {
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
-  // Connects to the X display (std::runtime_error if there is none) and sets
-  // up the fonts, colours and dialogs. CreateForm does it if the program has
+  // Connects to the window system (std::runtime_error if there is none, as
+  // when X has no display) and sets up the fonts, colours and dialogs. CreateForm does it if the program has
   // not; a second call does nothing.
   void Initialize();
 
@@ -70,6 +81,15 @@ class TApplication {
   // Ends the watch of descriptor, if any.
   void UnwatchDescriptor(int descriptor);
 
+  // From now on the message loop (Run, ProcessMessages, a modal box) calls
+  // handler once in each pass, after it has handled the messages that woke
+  // it and before it waits again: for a library with windows of its own
+  // whose messages this loop dispatches (they share the thread's message
+  // queue) but no descriptor to watch; the handler handles what those
+  // messages left the library. An idle loop still sleeps in its wait: the
+  // handler runs again only when a message or timer wakes the loop.
+  void AfterEachPass(std::function<void()> handler);
+
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }
   bool Terminated() const { return terminated_; }
 
@@ -85,6 +105,7 @@ class TApplication {
 
   std::vector<std::unique_ptr<TForm>> forms_;  // in creation order
   std::vector<std::unique_ptr<TDescriptorWatch>> watches_;
+  std::vector<std::unique_ptr<TPassHandler>> passes_;
   std::string title_;
   bool initialized_ = false;
   bool terminated_ = false;

@@ -32,9 +32,11 @@ inline constexpr TColor clBtnFace = 0xD4D0C8;     // faces of forms, panels and 
 inline constexpr TColor clWindowText = 0x000000;  // text
 
 // A font by its design name at a height in pixels. "MS Sans Serif" (and any
-// name the layer does not know) shows as DejaVu Sans Condensed, "Courier" and
-// "Courier New" as DejaVu Sans Mono; a negative height means the same as its
-// magnitude, as designers write it.
+// name the layer does not know) shows in the platform's sans-serif family
+// (DejaVu Sans Condensed on X11; MS Sans Serif itself on Windows), "Courier"
+// and "Courier New" in its fixed-pitch one (DejaVu Sans Mono; Consolas or
+// Courier New); a negative height means the same as its magnitude, as
+// designers write it.
 struct TFont {
   std::string Name = "MS Sans Serif";
   int Height = 11;

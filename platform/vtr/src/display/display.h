@@ -45,7 +45,8 @@ struct OpenRequest : ConsoleSettings {
   PixelLayout layout;              // the console's format: frames come in it
 };
 
-// A frame in the console's format; rows are pitch bytes apart.
+// A frame in the console's format (a part given to take may come in
+// another); rows are pitch bytes apart.
 struct Frame {
   const void* pixels = nullptr;
   int32_t width = 0, height = 0, pitch = 0;
@@ -58,6 +59,9 @@ class Events {
   virtual ~Events() = default;
   virtual void key_pressed(int32_t code) = 0;  // a key code as vtr.h defines
   virtual void close_requested() = 0;          // the window's close box
+  // The console's window is gone (another program destroyed it): reported
+  // once, as an error, and taken as a close request.
+  virtual void window_lost(const std::string& why) = 0;
   // A problem that did not stop the call (a fallback the backend took).
   virtual void problem(const std::string& message) = 0;
 };
@@ -78,6 +82,10 @@ class Backend {
   // frame as they are copied in, when the backend keeps the frame itself
   // (in what it shows from); false when it does not, and present gets the
   // whole frame instead. A failure to take is told by the next present.
+  // The part may come in the layout of the surface copied from: the
+  // backend then shows exactly what the part converted to the console's
+  // layout would show, or returns false when it cannot, and the console
+  // converts the part into its frame and hands that on.
   virtual bool take(const Frame& /*part*/) { return false; }
   // Shows the frame; a backend that took the frame reads only its size and
   // format. false: error says why.
@@ -91,6 +99,22 @@ class Backend {
   // A descriptor that is readable while the open console's window system
   // has events for pump; -1 when there is none.
   virtual int event_fd() const { return -1; }
+  // True when events wait that event_fd does not show: read off it already
+  // (a repaint's round trips read what comes meanwhile) or taken for
+  // another console sharing the connection. The console then makes the
+  // event source readable for them.
+  virtual bool events_left() const { return false; }
+  // Reads and drops what the window system sends a closed console (nothing
+  // is kept for it), so that its descriptor goes quiet. Events for other
+  // open consoles on the same connection are kept for them.
+  virtual void drain() {}
+  // True while the open console is a full screen on top that another
+  // window has taken the keyboard focus from: the user switched away.
+  virtual bool switched_away() const { return false; }
+  // That full screen steps aside as full screens do when the user switches
+  // away: minimised, the display gets its desktop mode back; it keeps its
+  // last frame and comes back in its mode when the user switches back.
+  virtual void step_aside() {}
   // Closes the window or full screen; the display gets its mode back.
   virtual void close() = 0;
   // A modal message box; only called when has_display().

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "environment.h"
 #include "formats.h"
@@ -82,6 +83,7 @@ void MemoryBackend::pump(Events& events, int32_t) {
     else
       events.key_pressed(code);
   }
+  if (!loss_.empty()) events.window_lost(std::exchange(loss_, std::string()));
 }
 
 void MemoryBackend::close() {
@@ -89,6 +91,8 @@ void MemoryBackend::close() {
   shown_ = Frame{};
   keys_.clear();
   minimised_pumps_ = 0;
+  away_ = aside_ = false;
+  loss_.clear();
 }
 
 bool MemoryBackend::last_frame(Frame& frame) const {

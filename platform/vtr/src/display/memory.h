@@ -22,7 +22,9 @@ class MemoryBackend final : public Backend {
   bool open(const OpenRequest& request, Events& events, std::string& error) override;
   bool present(const Frame& frame, std::string& error) override;
   void pump(Events& events, int32_t wait_ms) override;
-  bool minimised() const override { return minimised_pumps_ > 0; }
+  bool minimised() const override { return minimised_pumps_ > 0 || aside_; }
+  bool switched_away() const override { return open_ && request_.fullscreen && away_ && !aside_; }
+  void step_aside() override { aside_ = true; }
   void close() override;
   void message_box(const std::string&, const std::string&) override {}
 
@@ -38,6 +40,13 @@ class MemoryBackend final : public Backend {
   void minimise_for(int32_t pumps) { minimised_pumps_ = pumps; }
   // The next open fails with that reason.
   void fail_next_open(const std::string& reason) { open_failure_ = reason; }
+  // The user switches to another window, and back: a full screen that
+  // stepped aside is restored.
+  void switch_away() { away_ = true; }
+  void switch_back() { away_ = aside_ = false; }
+  bool stepped_aside() const { return aside_; }
+  // The next pump finds the console's window gone, for that reason.
+  void lose_window(const std::string& why) { loss_ = why; }
   int64_t pumps() const { return pumps_; }
 
  private:
@@ -47,6 +56,8 @@ class MemoryBackend final : public Backend {
   Frame shown_;
   std::deque<int32_t> keys_;
   int32_t minimised_pumps_ = 0;
+  bool away_ = false, aside_ = false;
+  std::string loss_;
   std::string open_failure_;
   int64_t pumps_ = 0;
 };

@@ -2,7 +2,6 @@
 // and closes its consoles.
 #include "display/sdl2_backend.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -44,9 +43,6 @@ bool start_video(std::string& error) {
     // A full screen stays up while the program's other windows take focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (!start_video_driver(error)) return false;
-    // A program that exits with a full screen up still gets its desktop back.
-    static const bool closes_at_exit = std::atexit(Sdl2Backend::close_open_consoles) == 0;
-    (void)closes_at_exit;
   }
   ++video_users;
   return true;
@@ -95,10 +91,6 @@ Sdl2Backend::~Sdl2Backend() {
   stop_video();
 }
 
-void Sdl2Backend::close_open_consoles() {
-  while (open_consoles_) open_consoles_->close();
-}
-
 std::vector<Mode> Sdl2Backend::modes() { return offered_modes(display_modes()); }
 
 bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& error) {
@@ -117,6 +109,8 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
   if (!request_.centred && !request_.fullscreen) let_window_manager_place(window_.get());
   SDL_ShowWindow(window_.get());
+  // Showing the full screen set its mode.
+  if (guarding_) desktop_mode_switched();
   // The keys typed next are meant for the console: it goes on top and takes
   // the keyboard focus, and takes it back for a while (see keep_focus).
   SDL_RaiseWindow(window_.get());
@@ -283,12 +277,14 @@ void Sdl2Backend::close() {
   take_error_.clear();
   pending_.clear();
   exposed_ = false;
+  gone_ = loss_due_ = stepped_aside_ = false;
   keep_focus_until_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }
 
 void Sdl2Backend::message_box(const std::string& title, const std::string& text) {
-  show_message_box(title, text, window_.get());
+  // A box cannot stand over a window that is gone.
+  show_message_box(title, text, gone_ ? nullptr : window_.get());
 }
 
 void Sdl2Backend::link() {

@@ -57,11 +57,12 @@ class Sdl2Backend final : public Backend {
   void pump(Events& events, int32_t wait_ms) override;
   bool minimised() const override;
   int event_fd() const override;
+  bool events_left() const override;
+  void drain() override;
+  bool switched_away() const override;
+  void step_aside() override;
   void close() override;
   void message_box(const std::string& title, const std::string& text) override;
-
-  // Closes every open console (at exit).
-  static void close_open_consoles();
 
  private:
   // How long a console keeps taking the keyboard focus back, from its first
@@ -71,6 +72,7 @@ class Sdl2Backend final : public Backend {
   static constexpr Uint64 kFromFirstPresent = ~Uint64{0};
 
   static void route(const SDL_Event& event);
+  static void route_pending();
   static Sdl2Backend* owner_of(Uint32 window_id);
 
   bool create_window(Events& events, std::string& error);
@@ -86,6 +88,7 @@ class Sdl2Backend final : public Backend {
   bool present_surface(std::string& error);
   bool present_shown(const Frame& frame, std::string& error);
   void repaint();
+  void check_gone();
   void keep_focus();
   void link();
   void unlink();
@@ -118,6 +121,13 @@ class Sdl2Backend final : public Backend {
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
   bool exposed_ = false;       // uncovered since its last repaint
+  // Another program destroyed the window: nothing is shown any more, and
+  // the next pump tells the console (loss_due_), once.
+  bool gone_ = false;
+  bool loss_due_ = false;
+  // A full screen minimised because the user switched away, until it is
+  // restored.
+  bool stepped_aside_ = false;
   bool guarding_ = false;      // holds the desktop mode's guard
   bool switched_mode_ = false;  // a full screen that SDL set a display mode for
   // Until then an open console that lacks the keyboard focus takes it back

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "display/sdl2_keys.h"
+#include "display/sdl2_mode_guard.h"
+#include "display/sdl2_window_system.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -30,22 +32,75 @@ void Sdl2Backend::route(const SDL_Event& event) {
   } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
     owner = owner_of(event.window.windowID);
     code = VTR_KEY_CLOSE;
-  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-    if (Sdl2Backend* uncovered = owner_of(event.window.windowID)) uncovered->exposed_ = true;
+  } else if (event.type == SDL_WINDOWEVENT) {
+    Sdl2Backend* console = owner_of(event.window.windowID);
+    if (!console) return;
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_EXPOSED: console->exposed_ = true; break;
+      // A window another program destroys is unmapped first.
+      case SDL_WINDOWEVENT_HIDDEN: console->check_gone(); break;
+      case SDL_WINDOWEVENT_RESTORED: console->stepped_aside_ = false; break;
+      default: break;
+    }
   }
   if (owner) owner->pending_.push_back(code);
 }
 
+void Sdl2Backend::route_pending() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) route(event);
+}
+
+void Sdl2Backend::check_gone() {
+  if (gone_ || !window_gone(window_.get())) return;
+  gone_ = true;
+  loss_due_ = true;
+}
+
 void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
+  if (std::string why; mode_guard_lost(why)) events.problem(why);
   SDL_Event event;
   if (wait_ms > 0 && pending_.empty() && SDL_WaitEventTimeout(&event, wait_ms)) route(event);
-  while (SDL_PollEvent(&event)) route(event);
-  if (exposed_) repaint();
+  route_pending();
+  if (exposed_) {
+    repaint();
+    // The repaint's round trips read what came meanwhile (a window
+    // manager's ping, say) off the connection: handled now, since the
+    // event source no longer shows it.
+    route_pending();
+  }
   for (const int32_t code : pending_) {
     if (code == VTR_KEY_CLOSE) events.close_requested();
     else events.key_pressed(code);
   }
   pending_.clear();
+  if (loss_due_) {
+    loss_due_ = false;
+    events.window_lost("its window was destroyed by another program");
+  }
+}
+
+// Whatever the second pass above could not finish: a repaint due again
+// (events keep coming), events read off the connection by a later request,
+// events routed here by another console's pump.
+bool Sdl2Backend::events_left() const {
+  return exposed_ || !pending_.empty() || loss_due_ ||
+         (window_ && !gone_ && events_queued(window_.get()));
+}
+
+// SDL's one queue: what is routed to no open console is dropped.
+void Sdl2Backend::drain() { route_pending(); }
+
+bool Sdl2Backend::switched_away() const {
+  return window_ && request_.fullscreen && !gone_ && !stepped_aside_ && !minimised() &&
+         !has_keyboard_focus(window_.get());
+}
+
+// SDL minimises a full screen as it does when a full screen loses the
+// focus by its own rule: the desktop mode first, then the window.
+void Sdl2Backend::step_aside() {
+  stepped_aside_ = true;
+  SDL_MinimizeWindow(window_.get());
 }
 
 // Shows the last frame again in an uncovered window, from what the display
@@ -53,7 +108,7 @@ void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
 // them); no pacing. A failure here shows at the next present.
 void Sdl2Backend::repaint() {
   exposed_ = false;
-  if (!take_error_.empty()) return;
+  if (!take_error_.empty() || gone_) return;
   std::string ignored;
   if (on_surface_) present_surface(ignored);
   else present_texture({nullptr, request_.width, request_.height, 0, request_.layout}, ignored);

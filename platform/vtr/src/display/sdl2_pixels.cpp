@@ -35,7 +35,8 @@ std::vector<uint32_t> answers(const PixelLayout& from, const PixelLayout& to, in
 
 }  // namespace
 
-PixelWriter::PixelWriter(const PixelLayout& from, const PixelLayout& to) : from_(from), to_(to) {
+PixelWriter::PixelWriter(const PixelLayout& from, const PixelLayout& to)
+    : from_(from), to_(to), through_(fast_row_through(kXrgb8888, from, to, best_isa())) {
   const int32_t bytes = from.bytes();
   if (from == to) {
     way_ = Way::copy;
@@ -68,6 +69,21 @@ void PixelWriter::write(const void* from, int32_t from_pitch, void* to, int32_t 
     if (way_ == Way::copy) std::memcpy(target, source, static_cast<size_t>(width) * from_.bytes());
     else look_up(source, reinterpret_cast<uint32_t*>(target), width);
   }
+}
+
+bool PixelWriter::takes(const PixelLayout& source) const {
+  return source == from_ || (source == kXrgb8888 && through_);
+}
+
+void PixelWriter::write(const PixelLayout& source, const void* from, int32_t from_pitch, void* to,
+                        int32_t to_pitch, int32_t width, int32_t height) const {
+  if (source == from_) {
+    write(from, from_pitch, to, to_pitch, width, height);
+    return;
+  }
+  const auto* s = static_cast<const uint8_t*>(from);
+  auto* d = static_cast<uint8_t*>(to);
+  for (int32_t y = 0; y < height; ++y, s += from_pitch, d += to_pitch) through_(s, d, width);
 }
 
 void PixelWriter::look_up(const uint8_t* from, uint32_t* to, int32_t width) const {

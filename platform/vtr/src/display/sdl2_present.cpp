@@ -53,6 +53,8 @@ bool Sdl2Backend::present(const Frame& frame, std::string& error) {
     take_error_.clear();
     return false;
   }
+  // Nothing shows it any more; the console hears of it as a close request.
+  if (gone_) return true;
   if (!present_shown(frame, error)) return false;
   if (clock_paces_) {
     clock_.wait();
@@ -89,6 +91,8 @@ void Sdl2Backend::keep_focus() {
 
 bool Sdl2Backend::take(const Frame& part) {
   if (!window_) return false;
+  if (gone_) return true;
+  if (!writer_.takes(part.layout)) return false;
   std::string error;
   const bool taken = on_surface_ ? write_to_surface(part, error) : upload(part, error);
   if (!taken && take_error_.empty()) take_error_ = error;
@@ -99,7 +103,7 @@ bool Sdl2Backend::upload(const Frame& part, std::string& error) {
   if (part.width <= 0 || part.height <= 0) return true;
   SDL_Texture* texture = texture_.get();
   const SDL_Rect rect{0, 0, part.width, part.height};
-  if (part.layout == screen_layout_) {
+  if (part.layout == request_.layout && part.layout == screen_layout_) {
     if (SDL_UpdateTexture(texture, &rect, part.pixels, part.pitch) != 0) {
       error = sdl_error("the frame cannot be sent to the texture");
       return false;
@@ -112,7 +116,7 @@ bool Sdl2Backend::upload(const Frame& part, std::string& error) {
     error = sdl_error("the console's texture cannot be locked");
     return false;
   }
-  writer_.write(part.pixels, part.pitch, pixels, pitch, part.width, part.height);
+  writer_.write(part.layout, part.pixels, part.pitch, pixels, pitch, part.width, part.height);
   SDL_UnlockTexture(texture);
   return true;
 }
@@ -137,8 +141,9 @@ bool Sdl2Backend::write_to_surface(const Frame& part, std::string& error) {
   if (!settle_surface(error)) return false;
   if (part.width <= 0 || part.height <= 0) return true;
   SDL_Surface* to = fits_ ? surface_ : aside_.get();
-  writer_.write(part.pixels, part.pitch, fits_ ? pixel_at(to, at_.x, at_.y) : to->pixels,
-                to->pitch, part.width, part.height);
+  writer_.write(part.layout, part.pixels, part.pitch,
+                fits_ ? pixel_at(to, at_.x, at_.y) : to->pixels, to->pitch, part.width,
+                part.height);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // What the sdl2 backend asks of the window system beyond what SDL does:
 // where a new window goes, who has the keyboard focus, errors about
-// windows that may be gone, a window that another program destroyed, and
-// the descriptor the window system's events come on. Each call takes SDL's
+// windows that may be gone, a window that another program destroyed, the
+// descriptor the window system's events come on and the events read off it
+// already. Each call takes SDL's
 // window and, where the window system has no such thing, does nothing or
 // answers as it says.
 #pragma once
@@ -44,6 +45,11 @@ class WindowSystemErrorTrap {
   void (*previous_handler_)() = nullptr;
 };
 
+// True when another program destroyed the window system's window of
+// window (nothing stops one); false while it is there, and where the
+// window system cannot tell.
+bool window_gone(SDL_Window* window);
+
 // Calls destroy, which destroys window and what draws into it (renderer,
 // texture), in a way that returns even when another program destroyed the
 // window system's window already (nothing stops one): the errors of
@@ -56,5 +62,16 @@ void destroy_window(SDL_Window* window, const std::function<void()>& destroy);
 // window's pump; -1 where there is none (there the program pumps after
 // each pass of its message loop).
 int event_descriptor(SDL_Window* window);
+
+// True when events for window's connection have been read off its
+// descriptor already (a round trip reads what comes meanwhile) and wait
+// unhandled, where the descriptor no longer shows them; false where the
+// window system keeps no such queue.
+bool events_queued(SDL_Window* window);
+
+// True while window has the keyboard focus, as the window system says now
+// (SDL learns of a change only at a later pump, and after a mode change
+// late); where it cannot say, as SDL last heard.
+bool has_keyboard_focus(SDL_Window* window);
 
 }  // namespace vtr::display

@@ -95,6 +95,15 @@ WindowSystemErrorTrap::~WindowSystemErrorTrap() {
   XSetErrorHandler(reinterpret_cast<XErrorHandler>(previous_handler_));
 }
 
+// A window that is gone has no attributes; asking is one round trip.
+bool window_gone(SDL_Window* window) {
+  const std::optional<XWindow> x = x_window(window);
+  if (!x) return false;
+  const WindowSystemErrorTrap trap(window);
+  XWindowAttributes attributes;
+  return !XGetWindowAttributes(x->display, x->window, &attributes);
+}
+
 // SDL, hiding a shown window before it destroys it, waits for an
 // UnmapNotify about it. When another X client destroyed the X window, that
 // event no longer comes (the one the other client's destroy sent, if any,
@@ -111,8 +120,7 @@ void destroy_window(SDL_Window* window, const std::function<void()>& destroy) {
     return;
   }
   const WindowSystemErrorTrap trap(window);
-  XWindowAttributes attributes;
-  const bool gone = !XGetWindowAttributes(x->display, x->window, &attributes);
+  const bool gone = window_gone(window);
   if (gone) {
     XEvent unmapped{};
     unmapped.xunmap.type = UnmapNotify;
@@ -131,6 +139,23 @@ void destroy_window(SDL_Window* window, const std::function<void()>& destroy) {
 int event_descriptor(SDL_Window* window) {
   const std::optional<XWindow> x = x_window(window);
   return x ? ConnectionNumber(x->display) : -1;
+}
+
+// Xlib's queue holds what its round trips read besides their replies.
+bool events_queued(SDL_Window* window) {
+  const std::optional<XWindow> x = x_window(window);
+  return x && XEventsQueued(x->display, QueuedAlready) > 0;
+}
+
+// The X server's focus, one round trip; the window manager gives it to the
+// client window SDL made.
+bool has_keyboard_focus(SDL_Window* window) {
+  const std::optional<XWindow> x = x_window(window);
+  if (!x) return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(x->display, &focus, &revert);
+  return focus == x->window;
 }
 
 }  // namespace vtr::display
