@@ -117,7 +117,11 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(("General" + to).c_str(), General, bits);
   }
   for (int bits : {16, 15, 8, 24}) {
-    std::string through = "_" + std::to_string(bits) + "_to_32";
+    // Appended piece by piece: gcc 12 at -O3 takes "_" + std::to_string()
+    // for an overlapping copy (-Wrestrict) and the release build stops.
+    std::string through = "_";
+    through += std::to_string(bits);
+    through += "_to_32";
     for (vtr::Isa isa : {vtr::Isa::portable, vtr::Isa::sse2, vtr::Isa::avx2})
       if (vtr::isa_available(isa))
         benchmark::RegisterBenchmark((std::string("Through_") + vtr::isa_name(isa) + through).c_str(),

@@ -7,28 +7,50 @@ x_server_pid=
 wm_pid=
 
 # Starts an X server in the background: `x_server_start FD_FILE SERVER
-# [ARGS...]`. It picks a free display itself and writes its number to
-# FD_FILE, so that parallel tests never race for one.
+# [ARGS...]`. Its display is a random free number from 100 up, never one of
+# the low ones (:0, :1...) where a user's own desktop runs or is about to
+# start; the server locks the number itself (/tmp/.X<N>-lock), and
+# x_server_wait starts it again on another when a server started at the same
+# moment took it first. The server writes the number to FD_FILE once ready.
 x_server_start() {
-  local fd_file=$1 server=$2
-  shift 2
-  "$server" -displayfd 3 "$@" 3>"$fd_file" >/dev/null 2>&1 &
+  x_server_fd_file=$1
+  x_server_command=("${@:2}")
+  x_server_launch
+}
+
+x_server_launch() {
+  local number
+  while :; do
+    number=$((100 + RANDOM % 9900))
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] || break
+  done
+  "${x_server_command[0]}" ":$number" -displayfd 3 "${x_server_command[@]:1}" \
+    3>"$x_server_fd_file" >/dev/null 2>&1 &
   x_server_pid=$!
 }
 
 # Waits up to TRIES tenths of a second for the server to give its display
-# number in FD_FILE, and exports DISPLAY for it. Fails, at once if the server
-# has ended, when it gives none.
+# number in FD_FILE, and exports DISPLAY for it. A server that ended before
+# it was ready (its number was taken) is started again on another number, a
+# few times. Fails when it gives none.
 x_server_wait() {
   local fd_file=$1 tries=$2
-  for _ in $(seq "$tries"); do
-    [ -s "$fd_file" ] && break
-    kill -0 "$x_server_pid" 2>/dev/null || break
-    sleep 0.1
+  for _ in 1 2 3 4 5; do
+    for _ in $(seq "$tries"); do
+      [ -s "$fd_file" ] && break
+      kill -0 "$x_server_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$fd_file" ]; then
+      DISPLAY=":$(head -n1 "$fd_file")"
+      export DISPLAY
+      return 0
+    fi
+    kill -0 "$x_server_pid" 2>/dev/null && return 1  # running, but not ready in time
+    wait "$x_server_pid" 2>/dev/null || true
+    x_server_launch
   done
-  [ -s "$fd_file" ] || return 1
-  DISPLAY=":$(head -n1 "$fd_file")"
-  export DISPLAY
+  return 1
 }
 
 # Starts openbox on $DISPLAY and waits, up to TRIES tenths of a second (100

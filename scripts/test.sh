@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the optimised, the sanitizer and the clang configurations and runs
 # every test of each, then the effects' tests (the fade's worker threads)
-# under the thread sanitizer. Tests that need a display get a private X
+# under the thread sanitizer, then the Windows build and its tests under
+# wine. Tests that need a display get a private X
 # server with a window manager (scripts/with-display.sh); the Wayland tests
 # start a private compositor of their own (scripts/with-wayland.sh).
 set -euo pipefail
@@ -31,3 +32,12 @@ scripts/with-display.sh bash -c '
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --parallel "$jobs"
 TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan --parallel "$jobs"
+
+# The Windows build, cross-built with mingw-w64 on its libraries built for
+# Windows (reused when unchanged), and its tests under wine: the forms'
+# tests on a private display, libvtr's console tests on X servers of their
+# own.
+JOBS=$jobs scripts/windows-deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows --parallel "$jobs"
+scripts/with-display.sh ctest --preset windows --parallel "$jobs"

@@ -16,7 +16,7 @@ cleanup() {
 trap cleanup EXIT
 
 x_server_start "$fd_file" Xvfb -screen 0 "${WITH_DISPLAY_SCREEN:-1280x1024x24}" -nolisten tcp -noreset
-x_server_wait "$fd_file" 100 || { echo "with-display: Xvfb did not start" >&2; exit 1; }
+x_server_wait "$fd_file" 300 || { echo "with-display: Xvfb did not start" >&2; exit 1; }
 wm_start || true  # the command runs even if openbox is late
 
 "$@"

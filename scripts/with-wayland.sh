@@ -57,7 +57,7 @@ fail() {
 # outer screen holds weston's window, in device pixels.
 width=1024 height=768
 x_server_start "$fd_file" Xvfb -screen 0 $((width * scale))x$((height * scale))x24 -nolisten tcp -noreset
-x_server_wait "$fd_file" 100 || fail "Xvfb did not start"
+x_server_wait "$fd_file" 300 || fail "Xvfb did not start"
 outer=$DISPLAY
 
 socket="wayland-vtr-$$"

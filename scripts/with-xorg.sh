@@ -24,7 +24,7 @@ trap cleanup EXIT
 
 x_server_start "$work/display" Xorg -noreset -nolisten tcp -config "$root/tests/fullscreen/xorg-dummy.conf" \
   -configdir "$work/configdir" -logfile "$work/Xorg.log"
-if ! x_server_wait "$work/display" 150; then
+if ! x_server_wait "$work/display" 300; then
   echo "with-xorg: Xorg did not start; its log:" >&2
   cat "$work/Xorg.log" >&2 || true
   exit 1

@@ -13,36 +13,41 @@ namespace {
 
 // The console options, in the order the list shows them. Four of them carry
 // a value: the text of their edit follows them when they are sent.
-constexpr const char* kOptionTexts[] = {
-    "default output",
-    "windowed output",
-    "fullscreen output",
-    "default width",
-    "default height",
-    "default bits",
-    "resizable window",
-    "fixed window",
-    "windowed primary direct",
-    "windowed primary secondary",
-    "fullscreen primary direct",
-    "fullscreen primary secondary",
-    "center window",
-    "default window position",
-    "synchronized update",
-    "unsynchronized update",
-    "default nearest",
-    "center nearest",
-    "default stretch",
-    "default cursor",
-    "show cursor",
-    "hide cursor",
-    "frequency",
-    "enable key buffering",
-    "disable key buffering",
-    "enable blocking",
-    "disable blocking",
-    "enable logging",
-    "disable logging",
+struct TConsoleOption {
+  const char* Text;
+  TEdit* TFormVTRSetup::*Edit = nullptr;
+};
+
+const TConsoleOption kConsoleOptions[] = {
+    {"default output"},
+    {"windowed output"},
+    {"fullscreen output"},
+    {"default width", &TFormVTRSetup::EditDefaultWidth},
+    {"default height", &TFormVTRSetup::EditDefaultHeight},
+    {"default bits", &TFormVTRSetup::EditDefaultBits},
+    {"resizable window"},
+    {"fixed window"},
+    {"windowed primary direct"},
+    {"windowed primary secondary"},
+    {"fullscreen primary direct"},
+    {"fullscreen primary secondary"},
+    {"center window"},
+    {"default window position"},
+    {"synchronized update"},
+    {"unsynchronized update"},
+    {"default nearest"},
+    {"center nearest"},
+    {"default stretch"},
+    {"default cursor"},
+    {"show cursor"},
+    {"hide cursor"},
+    {"frequency", &TFormVTRSetup::EditFrequency},
+    {"enable key buffering"},
+    {"disable key buffering"},
+    {"enable blocking"},
+    {"disable blocking"},
+    {"enable logging"},
+    {"disable logging"},
 };
 
 constexpr int kWindowedOutput = 1;
@@ -106,7 +111,8 @@ TFormVTRSetup::TFormVTRSetup() {
 
   CheckListBoxConsoleOptions = new TCheckListBox(this, TabSheet5);
   CheckListBoxConsoleOptions->SetBounds(8, 24, 169, 393);
-  for (const char* option : kOptionTexts) CheckListBoxConsoleOptions->Items.Add(option);
+  for (const TConsoleOption& option : kConsoleOptions)
+    CheckListBoxConsoleOptions->Items.Add(option.Text);
   CheckListBoxConsoleOptions->OnClickCheck = [this](TObject* Sender) {
     CheckListBoxConsoleOptionsClickCheck(Sender);
   };
@@ -255,12 +261,16 @@ void TFormVTRSetup::CheckDefaultOptions() {
 
 void TFormVTRSetup::ApplyOption(std::int32_t index) {
   if (Console == 0) return;
+  ConsoleOption(Console, OptionText(index).c_str());
+}
+
+std::string TFormVTRSetup::OptionText(std::int32_t index) const {
   std::string text = CheckListBoxConsoleOptions->Items[index];
   // The edit's text goes as it is, untrimmed and unchecked: the toolkit
   // judges the value. (Appended in two steps: g++ 12 at -O3 takes the
   // temporary of " " + Text() for an overlapping copy and warns.)
   if (const TEdit* edit = ValueEdit(text)) text.append(" ").append(edit->Text());
-  ConsoleOption(Console, text.c_str());
+  return text;
 }
 
 bool TFormVTRSetup::OpenConsole() {
@@ -291,10 +301,9 @@ void TFormVTRSetup::DoneConsole() {
 }
 
 TEdit* TFormVTRSetup::ValueEdit(const std::string& option) const {
-  if (option == "default width") return EditDefaultWidth;
-  if (option == "default height") return EditDefaultHeight;
-  if (option == "default bits") return EditDefaultBits;
-  if (option == "frequency") return EditFrequency;
+  for (const TConsoleOption& known : kConsoleOptions) {
+    if (option == known.Text) return known.Edit ? this->*known.Edit : nullptr;
+  }
   return nullptr;
 }
 

@@ -59,6 +59,9 @@ class TFormVTRSetup : public forms::TForm {
   std::string ModeColorText(std::uint32_t mode);
   void CheckDefaultOptions();
   void ApplyOption(std::int32_t index);
+  // The text ApplyOption sends for the option at index: its line, and for a
+  // value option one space and its edit's text.
+  std::string OptionText(std::int32_t index) const;
   // False when the console did not open: the toolkit has reported why.
   bool OpenConsole();
   void DoneConsole();

@@ -216,14 +216,19 @@ class TFrameModel {
   std::vector<TBallEffect> previous_;
 };
 
+// Set by main when the forms could be made: they need an X display.
+bool forms_made = false;
+
 class FormMainTest : public testing::Test {
  protected:
   void SetUp() override {
+    if (!forms_made) GTEST_SKIP() << "needs an X display";
     errors.clear();
     SetErrorHandler(KeepError);
   }
 
   void TearDown() override {
+    if (!forms_made) return;
     ConsoleOption(FormVTRSetup->Console, "default width 320");
     ConsoleOption(FormVTRSetup->Console, "default height 200");
     FormMain->CheckBoxClear->SetChecked(true);
@@ -554,13 +559,16 @@ TEST_F(FormMainTest, FramesAllocateNothing) {
 
 // The program's two forms, made once for the process as the program makes
 // them, with the console on the memory backend however the tests are
-// started. Listing the tests needs no display, so it makes none.
+// started. Listing the tests needs no display, so it makes none; without
+// one the tests skip.
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
+  const char* display = std::getenv("DISPLAY");
+  if (GTEST_FLAG_GET(list_tests) || !display || !*display) return RUN_ALL_TESTS();
   setenv("VTR_DISPLAY", "memory", 1);
   forms::TApplication application;
   forms::Application->CreateForm(FormVTRSetup);
   forms::Application->CreateForm(FormMain);
+  forms_made = true;
   return RUN_ALL_TESTS();
 }

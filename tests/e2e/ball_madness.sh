@@ -20,6 +20,7 @@ rm -f "$shots"/*.png
 name=ball_madness
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 # The box of "fade" on the animation window's page, in its client
 # coordinates.

@@ -25,6 +25,7 @@ rm -f "$shots"/*.png
 name=console_between_runs
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 shows_last_frame() {
@@ -34,7 +35,6 @@ shows_last_frame() {
 
 start_program
 wait_for "setup window" shown FormVTRSetup
-sleep 0.5
 
 # Keys reach the console right after Start.
 start_run

@@ -16,6 +16,7 @@ export VTR_LOG=$work/vtr.log
 name=idle_between_runs
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 # Waits for the wakes a run's end leaves due (a console left alone is
 # looked at 0.5 s after its last update), then measures 3 s of waiting.

@@ -24,6 +24,7 @@ rm -f "$shots"/*.png
 name=keyboard_run
 # shellcheck source=program.sh
 source "$(dirname "$0")/program.sh"
+needs_display
 
 # The line of the mode list that the arrows pick, and the option ticked.
 mode_line=3

@@ -1,16 +1,43 @@
 # Sourced by the end-to-end tests: drives the program as a user does, on the
 # X display in $DISPLAY. The test sets `program` (its path) and `name` (for
 # messages) first, and may set:
-#   wait_seconds=N      how long wait_for waits (10 s by default; slower
-#                       sessions need more)
+#   wait_seconds=N      how long wait_for waits at most (60 s by default:
+#                       each wait ends as soon as what it waits for holds,
+#                       so only a stuck program reaches the limit, not a
+#                       loaded machine)
 #   watch_program=no    wait_for goes on when the program has ended, for a
 #                       test that kills it or waits for it to end
 #   click_activates=no  click sends the click only, without first asking the
 #                       window manager to raise and focus the window
 
+wait_seconds=${wait_seconds:-60}
+
 fail() {
   echo "$name: $*" >&2
+  describe_windows >&2
   exit 1
+}
+
+# What the display shows of the program, for a failure's message: each of
+# its windows with its name and whether it is shown, and which window is
+# active.
+describe_windows() {
+  [ -n "${pid:-}" ] && [ -n "${DISPLAY:-}" ] || return 0
+  local id
+  for id in $(xdotool search --all --pid "$pid" 2>/dev/null); do
+    echo "  window $id \"$(xdotool getwindowname "$id" 2>/dev/null)\":" \
+      "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')"
+  done
+  echo "  active window: $(xdotool getactivewindow 2>/dev/null || echo none)"
+}
+
+# Ends the test as skipped (77, ctest's SKIP_RETURN_CODE) when there is no
+# X display to drive the program on.
+needs_display() {
+  if [ -z "${DISPLAY:-}" ]; then
+    echo "$name: skipped: needs an X display" >&2
+    exit 77
+  fi
 }
 
 # The designed places of Start and Exit on the setup window's bottom panel,
@@ -29,7 +56,7 @@ start_program() {
 # Waits up to $wait_seconds for `command` to succeed; stops at once if the
 # program ends first, as nothing it shows can come after that.
 wait_for() {
-  local what=$1 seconds=${wait_seconds:-10}
+  local what=$1 seconds=$wait_seconds
   shift
   for _ in $(seq $((seconds * 10))); do
     if "$@"; then return 0; fi
@@ -57,15 +84,17 @@ window() {
 shown() { window "$1" visible >/dev/null; }
 gone() { ! shown "$1"; }
 
-# Clicks at x,y in the window `id`, raised first so that no other window
-# takes the click.
+# Clicks at x,y in the window `id`, once the window manager has made it the
+# active window (raised, so that no other window takes the click).
 click() {
   local id=$1 x=$2 y=$3
   if [ "${click_activates:-yes}" = yes ]; then
-    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    xdotool windowactivate "$id" 2>/dev/null || true
+    wait_for "window $id to be active for the click" active "$id"
   fi
   xdotool mousemove --window "$id" "$x" "$y" click 1
 }
+active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # Clicks Start and waits for the console and the animation window; leaves
 # their ids in `console` and `main`.

@@ -23,7 +23,6 @@ pid=
 name=x_server_faults
 # The cases kill the program or wait for it to end, and start X servers
 # with no program running; the clicks must work with no window manager.
-wait_seconds=20
 watch_program=no
 click_activates=no
 # shellcheck source=program.sh

@@ -1,15 +1,11 @@
 // A console's window among the program's other windows, under a window
 // manager: it gets the keyboard focus after opening even when the program
-// shows another window just after it, a full screen stays on top, "default
-// window position" leaves the placing to the window manager, and the event
-// source serves the window between updates.
+// shows another window just after it, a full screen stays on top, and
+// "default window position" leaves the placing to the window manager.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "console_fixture.h"
 #include "desk.h"
@@ -83,34 +79,6 @@ TEST_F(ConsoleWindow, DefaultPositionIsTheWindowManagersNotTheCentre) {
   const ScreenRect placed = probe.geometry(window);
   EXPECT_TRUE(placed.x != centred.x || placed.y != centred.y)
       << "placed at the centre: " << placed.x << "," << placed.y;
-}
-
-// The close box during a run (updates coming) is a key for the program,
-// which ends its run; between runs it closes the console.
-TEST_F(ConsoleWindow, TheEventSourceServesTheWindowBetweenUpdates) {
-  const int source = vtr_event_fd();
-  ASSERT_GE(source, 0);
-  EXPECT_EQ(vtr_event_fd(), source) << "the same descriptor for the library's life";
-  EXPECT_EQ(vtr_handle_events(), 0) << "no console open";
-  open({"windowed output"});
-  ASSERT_EQ(vtr_console_update(console), 1);
-  probe.request_close(window);
-  // The close box makes the source readable, with no update; handling the
-  // events then keeps it as a key.
-  EXPECT_TRUE(eventually([&] {
-    pollfd readable{source, POLLIN, 0};
-    return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 &&
-           vtr_console_read(console) == VTR_KEY_CLOSE;
-  }));
-  EXPECT_NE(probe.wait_for_window(), 0u) << "a key closes no window by itself";
-
-  // A run's last frame, then the program leaves the console alone.
-  ASSERT_EQ(vtr_console_update(console), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  probe.request_close(window);
-  EXPECT_TRUE(serving_until([&] { return probe.windows().empty(); }))
-      << "the close box between runs left the window up";
-  EXPECT_EQ(vtr_handle_events(), 0) << "the console is still open";
 }
 
 }  // namespace

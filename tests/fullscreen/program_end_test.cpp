@@ -338,27 +338,48 @@ TEST_F(ProgramEnd, AKilledGuardIsToldOnceInTheLogAndOnStderr) {
   }
 }
 
+// An Xvfb of the test's own, started by scripts/display-lib.sh on a free
+// display from 100 up (the low ones are where desktops and other sessions'
+// servers are), under a shell that reaps it once it is killed: the
+// display (":N"), the server's pid and the shell's, or an empty display.
+struct PrivateXvfb {
+  std::string display;
+  pid_t server = 0, shell = 0;
+};
+
+PrivateXvfb start_private_xvfb() {
+  const std::string script = std::string("source ") + DISPLAY_LIB +
+                             "; f=$(mktemp); x_server_start \"$f\" Xvfb -nolisten tcp -screen 0"
+                             " 800x600x24 && x_server_wait \"$f\" 200 || exit 1; rm -f \"$f\";"
+                             " echo \"$DISPLAY $x_server_pid\"; exec >&-; wait \"$x_server_pid\"";
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return {};
+  const pid_t shell = fork();
+  if (shell == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    execlp("bash", "bash", "-c", script.c_str(), nullptr);
+    _exit(127);
+  }
+  close(output[1]);
+  FILE* lines = fdopen(output[0], "r");
+  char display[32] = {};
+  long server = 0;
+  const bool started = lines && std::fscanf(lines, "%31s %ld", display, &server) == 2;
+  if (lines) std::fclose(lines);
+  if (!started) {
+    waitpid(shell, nullptr, 0);
+    return {};
+  }
+  return {display, static_cast<pid_t>(server), shell};
+}
+
 // When the X server went away, the guard added Xlib's own message to the
 // program's. The guard runs here on an X server of the test's own, which
 // is then killed.
 TEST(ModeGuard, SaysNothingWhenTheXServerGoes) {
   ScratchFolder folder;
-  int number[2];
-  ASSERT_EQ(pipe2(number, O_CLOEXEC), 0);
-  const pid_t server = fork();
-  if (server == 0) {
-    dup2(number[1], 3);
-    if (!freopen("/dev/null", "w", stderr)) _exit(126);  // it tries displays taken
-    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24",
-           nullptr);
-    _exit(127);
-  }
-  close(number[1]);
-  char digits[16] = {};
-  pollfd readable{number[0], POLLIN, 0};
-  ASSERT_EQ(poll(&readable, 1, 20000), 1) << "no X server";
-  ASSERT_GT(read(number[0], digits, sizeof digits - 1), 0);
-  close(number[0]);
+  const PrivateXvfb server = start_private_xvfb();
+  ASSERT_FALSE(server.display.empty()) << "no X server";
   int ends[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
   const fs::path errors = folder.path / "stderr";
@@ -366,7 +387,7 @@ TEST(ModeGuard, SaysNothingWhenTheXServerGoes) {
   if (guard == 0) {
     dup2(ends[1], STDIN_FILENO);
     if (!freopen(errors.c_str(), "w", stderr)) _exit(126);
-    setenv("DISPLAY", (":" + std::string(digits, std::strcspn(digits, "\n"))).c_str(), 1);
+    setenv("DISPLAY", server.display.c_str(), 1);
     const std::string path = std::string(LIBVTR_DIR) + "/libvtr/vtr-mode-guard";
     execl(path.c_str(), path.c_str(), nullptr);
     _exit(127);
@@ -377,8 +398,8 @@ TEST(ModeGuard, SaysNothingWhenTheXServerGoes) {
   EXPECT_EQ(poll(&answer, 1, 10000), 1);
   EXPECT_EQ(read(ends[0], &ready, 1), 1);
   EXPECT_EQ(ready, 'r');
-  kill(server, SIGKILL);
-  waitpid(server, nullptr, 0);
+  kill(server.server, SIGKILL);
+  waitpid(server.shell, nullptr, 0);
   int status = 0;
   EXPECT_EQ(waitpid(guard, &status, 0), guard);
   close(ends[0]);

@@ -46,6 +46,7 @@ control() { dpkg-deb --ctrl-tarfile "$1" | tar -xO "./$2"; }
 grep -qx 'libvtr 1 libvtr1 (>= [0-9.]*)' <<<"$(control "$library" shlibs)" || fail "libvtr1 has no shlibs entry for libvtr.so.1"
 grep -qx 'activate-noawait ldconfig' <<<"$(control "$library" triggers)" || fail "libvtr1 has no ldconfig trigger"
 grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$library" Depends)" || fail "libvtr1 does not depend on SDL2's library"
+grep -q 'libdecor-0-plugin-1-cairo' <<<"$(dpkg-deb -f "$library" Recommends)" || fail "libvtr1 does not recommend libdecor's plugin"
 grep -q 'libvtr1 (= ' <<<"$(dpkg-deb -f "$development" Depends)" || fail "libvtr-dev does not depend on its libvtr1"
 grep -q 'libvtr1' <<<"$(dpkg-deb -f "$program" Depends)" || fail "vtrsetuptest does not depend on libvtr1"
 
@@ -53,7 +54,13 @@ grep -q 'libvtr1' <<<"$(dpkg-deb -f "$program" Depends)" || fail "vtrsetuptest d
 for package in "$library" "$development" "$program"; do dpkg-deb -x "$package" "$scratch/root"; done
 lib=$(find "$scratch/root" -name libvtr.so.1.0.0)
 if readelf -d "$lib" | grep -E '\((RUNPATH|RPATH)\)' >&2; then fail "the packaged libvtr carries a library search path"; fi
-"$source/tests/vtr/check_consumer.sh" "$scratch/root/usr" "$source"
+# The packaged vtr.pc names /usr, whose folders pkg-config knows for the
+# system's: it hands a program no -I/usr/include or -L/usr/lib/... .
+pc_dir=$(dirname "$(find "$scratch/root" -path '*/pkgconfig/vtr.pc')")
+flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs vtr)
+[ "$(echo $flags)" = -lvtr ] || fail "the packaged vtr.pc gives system paths: $flags"
+# Unpacked here rather than in /, the files are found under a sysroot.
+PKG_CONFIG_SYSROOT_DIR=$scratch/root "$source/tests/vtr/check_consumer.sh" "$scratch/root/usr" "$source"
 status=0
 errors=$(env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/root/usr/bin/VTRSetupTest" 2>&1 >/dev/null) || status=$?
 if [ "$status" -ne 1 ] || [ "$errors" != "VTRSetupTest: cannot open the X display" ]; then

@@ -143,10 +143,11 @@ struct ChoiceCase {
   const char* note;
 };
 
-// Xvfb's OpenGL is Mesa's llvmpipe, which draws in software.
+// Xvfb lends no GPU and its OpenGL is Mesa's llvmpipe, which draws in
+// software: known without asking OpenGL where this machine has no render
+// node, from the GL probe where it has one.
 const ChoiceCase kChoices[] = {
-    {nullptr, "windowed primary secondary",
-     "note: the console draws in software into the window's own pixels: OpenGL here is llvmpipe"},
+    {nullptr, "windowed primary secondary", "note: the console draws in software into the window's own pixels: "},
     {"opengl", "windowed primary secondary",
      "note: the console draws with SDL's opengl renderer: SDL_RENDER_DRIVER asks for \"opengl\""},
     {nullptr, "windowed primary direct", "note: the console writes the window's own pixels"},

@@ -3,6 +3,7 @@
 // the keyboard and the close box.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "reported_errors.h"
+#include "serving.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
@@ -289,6 +291,37 @@ TEST_F(Sdl2Console, CloseBoxReadsAsAKeyAndLeavesTheWindow) {
   window = probe.wait_for_window();
   ASSERT_TRUE(probe.type_key(window, "x"));
   EXPECT_EQ(keys_read(1), std::vector<int32_t>{'x'});
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// Between updates (a program waiting in its own message loop) the event
+// source is readable once the close box is pressed. During a run (updates
+// coming) the close box is a key for the program, which ends its run;
+// between runs it closes the console.
+TEST_F(Sdl2Console, TheEventSourceServesTheWindowBetweenUpdates) {
+  const int source = vtr_event_fd();
+  ASSERT_GE(source, 0);
+  EXPECT_EQ(vtr_event_fd(), source) << "the same descriptor for the library's life";
+  EXPECT_EQ(vtr_handle_events(), 0) << "no console open";
+  open(160, 100);
+  ASSERT_EQ(vtr_console_update(console), 1);
+  probe.request_close(window);
+  // The close box makes the source readable, with no update; handling the
+  // events then keeps it as a key.
+  EXPECT_TRUE(eventually([&] {
+    pollfd readable{source, POLLIN, 0};
+    return poll(&readable, 1, 100) == 1 && vtr_handle_events() == 1 &&
+           vtr_console_read(console) == VTR_KEY_CLOSE;
+  }));
+  EXPECT_NE(probe.wait_for_window(), 0u) << "a key closes no window by itself";
+
+  // A run's last frame, then the program leaves the console alone.
+  ASSERT_EQ(vtr_console_update(console), 1);
+  std::this_thread::sleep_for(600ms);
+  probe.request_close(window);
+  EXPECT_TRUE(serving_until([&] { return probe.windows().empty(); }))
+      << "the close box between runs left the window up";
+  EXPECT_EQ(vtr_handle_events(), 0) << "the console is still open";
   EXPECT_TRUE(reported().empty()) << reported().front();
 }
 

@@ -116,18 +116,18 @@ void X11Probe::collect(Window parent, const std::function<bool(Window)>& test,
   if (children) XFree(children);
 }
 
-std::vector<Window> X11Probe::windows() const {
+std::vector<Window> X11Probe::windows(unsigned long pid) const {
   std::vector<Window> found;
-  const unsigned long pid = static_cast<unsigned long>(getpid());
+  if (pid == 0) pid = static_cast<unsigned long>(getpid());
   XSync(display_, False);
   collect(DefaultRootWindow(display_), [&](Window w) { return has_pid(w, pid); }, found);
   return found;
 }
 
-Window X11Probe::wait_for_window() const {
+Window X11Probe::wait_for_window(unsigned long pid) const {
   Window window = 0;
   eventually([&] {
-    const std::vector<Window> found = windows();
+    const std::vector<Window> found = windows(pid);
     window = found.empty() ? 0 : found.back();
     return window != 0;
   });

@@ -30,10 +30,12 @@ class X11Probe {
   bool connected() const { return display_ != nullptr; }
   ScreenRect screen() const;
 
-  // This process's viewable windows, bottom of the stack first.
-  std::vector<Window> windows() const;
-  // The one window of this process once it is up; 0 when none came in time.
-  Window wait_for_window() const;
+  // The viewable windows of process pid (0: this process), bottom of the
+  // stack first.
+  std::vector<Window> windows(unsigned long pid = 0) const;
+  // The one window of process pid (0: this process) once it is up; 0 when
+  // none came in time.
+  Window wait_for_window(unsigned long pid = 0) const;
   // A viewable window of that title once it is up (message boxes carry no
   // process id); 0 when none came in time.
   Window wait_for_titled(const std::string& title) const;

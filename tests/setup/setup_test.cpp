@@ -29,6 +29,7 @@
 
 #include "UnitFormMain.h"
 #include "UnitFormVTRSetup.h"
+#include "Unit_Vistrel.h"
 #include "forms/forms.h"
 
 extern char** environ;
@@ -361,54 +362,54 @@ TEST_F(SetupWindow, AfterStartTheConsoleIsCreatedClosedAndNothingIsSent) {
   program.ExitWithStatusZero();
 }
 
-// Every text of the option list is one the toolkit takes, sent as the user
-// ticks it; the value options carry their edits' design texts.
+// The text each line of the option list sends, its edit's design text
+// after a value option.
+Lines SentOptionTexts() {
+  const TFormVTRSetup form;
+  Lines texts;
+  for (int index = 0; index < form.CheckListBoxConsoleOptions->Items.Count(); ++index)
+    texts.push_back(form.OptionText(index));
+  return texts;
+}
+
+// Every line of the option list, as it is sent, is a text the toolkit takes.
+// Needs no display: the form is only built, never shown.
+TEST(SetupOptions, TheToolkitTakesEveryTextOfTheOptionList) {
+  setenv("VTR_DISPLAY", "memory", 1);
+  // "enable logging" logs to VTR_LOG: a file of this test's own.
+  char log_path[] = "/tmp/setup_test_options_log_XXXXXX";
+  close(mkstemp(log_path));
+  setenv("VTR_LOG", log_path, 1);
+  const Lines texts = SentOptionTexts();
+  ASSERT_EQ(texts.size(), 29u);
+  const std::uint32_t console = ConsoleCreate();
+  ASSERT_NE(console, 0u);
+  for (const std::string& text : texts) EXPECT_EQ(ConsoleOption(console, text.c_str()), 1) << text;
+  ConsoleDestroy(console);
+  std::remove(log_path);
+}
+
+// Each line of the option list, ticked by the user, sends its text at once
+// (a value option's with its edit's design text), and the toolkit takes it.
 TEST_F(SetupWindow, TickingAnOptionSendsItAtOnce) {
-  const char* const kSent[] = {
-      "default output",
-      "windowed output",
-      "fullscreen output",
-      "default width 320",
-      "default height 200",
-      "default bits 32",
-      "resizable window",
-      "fixed window",
-      "windowed primary direct",
-      "windowed primary secondary",
-      "fullscreen primary direct",
-      "fullscreen primary secondary",
-      "center window",
-      "default window position",
-      "synchronized update",
-      "unsynchronized update",
-      "default nearest",
-      "center nearest",
-      "default stretch",
-      "default cursor",
-      "show cursor",
-      "hide cursor",
-      "frequency 10",
-      "enable key buffering",
-      "disable key buffering",
-      "enable blocking",
-      "disable blocking",
-      "enable logging",
-  };
+  Lines texts = SentOptionTexts();
+  // The last one turns the log off, and its own line with it.
+  ASSERT_EQ(texts.back(), "disable logging");
+  texts.pop_back();
   Program program;
   program.Click(layout::kOptionsTab);
   int index = 0;
-  for (const char* sent : kSent) {
+  for (const std::string& sent : texts) {
     // "windowed output" is ticked already: the first click unticks it.
     if (index == 1) program.Click(layout::OptionBox(index));
     program.Click(layout::OptionBox(index));
-    EXPECT_TRUE(program.WaitForLog("ConsoleOption\\(0x\\w+, \"" + std::string(sent) + "\"\\) = 1"))
-        << sent;
+    EXPECT_TRUE(program.WaitForLog("ConsoleOption\\(0x\\w+, \"" + sent + "\"\\) = 1")) << sent;
     ++index;
   }
   Lines sent = Calls(program.Log(), "ConsoleOption");
-  ASSERT_EQ(sent.size(), std::size(kSent));
+  ASSERT_EQ(sent.size(), texts.size());
   for (size_t i = 0; i < sent.size(); ++i) {
-    EXPECT_NE(sent[i].find(std::string("\"") + kSent[i] + "\""), std::string::npos) << sent[i];
+    EXPECT_NE(sent[i].find("\"" + texts[i] + "\""), std::string::npos) << sent[i];
   }
   // The last one turns the log off, and its own line with it: the toolkit
   // takes it if no error comes, which would show on stderr and in a box.

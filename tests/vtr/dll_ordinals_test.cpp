@@ -71,7 +71,9 @@ TEST_F(DllOrdinalsTest, OtherNumbersGiveNothing) {
     if (calls().count(ordinal) != 0) continue;
     SCOPED_TRACE(ordinal);
     EXPECT_EQ(vtr_ordinal(ordinal), nullptr);
-    if (ordinal != VTR_ORDINAL_ORDINAL) EXPECT_EQ(by_number(ordinal), nullptr);
+    if (ordinal != VTR_ORDINAL_ORDINAL) {
+      EXPECT_EQ(by_number(ordinal), nullptr);
+    }
   }
 }
 

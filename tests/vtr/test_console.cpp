@@ -1,11 +1,11 @@
 // Consoles on the memory backend: opening with a format and with a mode,
 // reopening, failing to open, update, keys with and without buffering,
 // blocking, and a program's normal flow raising no error.
-#include <cstdlib>
 #include <cstring>
 
 #include "console.h"
 #include "display/memory.h"
+#include "test_system.h"
 #include "vtr_test_support.h"
 
 namespace vtr {
@@ -258,9 +258,9 @@ TEST_F(ConsoleTest, DestroyTakesTheModesAndTheirFormats) {
 }
 
 TEST_F(ConsoleTest, AnUnknownBackendIsAnError) {
-  setenv("VTR_DISPLAY", "teletype", 1);
+  test_system::set_env("VTR_DISPLAY", "teletype");
   EXPECT_EQ(vtr_console_create(), 0u);
-  setenv("VTR_DISPLAY", "memory", 1);
+  test_system::set_env("VTR_DISPLAY", "memory");
   std::vector<std::string> errors = take_errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("ConsoleCreate: no display backend \"teletype\" (there are: memory", 0), 0u)

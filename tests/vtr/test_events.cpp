@@ -1,8 +1,7 @@
 // The event source on the memory backend: one descriptor for the library's
-// life, a handling that pumps every open console, and only those, and what
-// handling does once a console's program has left it alone.
-#include <poll.h>
-
+// life (none, and no error, on Windows), a handling that pumps every open
+// console, and only those, and what handling does once a console's program
+// has left it alone.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "console.h"
 #include "display/memory.h"
 #include "event_source.h"
+#include "test_system.h"
 #include "vtr_test_support.h"
 
 namespace vtr {
@@ -22,12 +22,17 @@ using testing_support::hex_of;
 using testing_support::take_errors;
 using Clock = std::chrono::steady_clock;
 
-// Whether the event source becomes readable within limit.
+// Whether the event source becomes readable within limit (never, where
+// there is none: then it waits all of limit).
 bool wakes_within(Clock::duration limit) {
-  pollfd readable{event_source(), POLLIN, 0};
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
-  return poll(&readable, 1, static_cast<int>(ms)) == 1;
+  return test_system::readable_within(event_source(), static_cast<int>(ms));
 }
+
+// Where there is no event source the program's loop pumps libvtr after
+// each pass instead, with nothing to wake it for a console's due work.
+#define SKIP_WITHOUT_EVENT_SOURCE()                                              \
+  if (!test_system::kHasEventSource) GTEST_SKIP() << "no event source here"
 
 class EventsTest : public testing_support::ToolkitTest {
  protected:
@@ -51,12 +56,13 @@ class EventsTest : public testing_support::ToolkitTest {
   }
 
   // Handles events as a program's loop does whenever the source is
-  // readable, until test holds or limit passes; how long it took.
+  // readable (where there is none, after each pass of a loop that passes
+  // every 100 ms), until test holds or limit passes; how long it took.
   std::optional<Clock::duration> served_until(const std::function<bool()>& test,
                                               Clock::duration limit = 3s) {
     const Clock::time_point start = Clock::now();
     while (Clock::now() - start < limit) {
-      if (wakes_within(100ms)) vtr_handle_events();
+      if (wakes_within(100ms) || !test_system::kHasEventSource) vtr_handle_events();
       if (test()) return Clock::now() - start;
     }
     return std::nullopt;
@@ -65,14 +71,13 @@ class EventsTest : public testing_support::ToolkitTest {
 
 TEST_F(EventsTest, TheSourceIsOneDescriptorThatAMemoryConsoleNeverMakesReadable) {
   const int32_t source = vtr_event_fd();
-  ASSERT_GE(source, 0);
+  EXPECT_EQ(source >= 0, test_system::kHasEventSource) << source;
   vtr_console c = make_console();
   ASSERT_EQ(vtr_console_open_format(c, "t", xrgb(), 0), 1);
   vtr_memory_press_key(c, 'a');
   EXPECT_EQ(vtr_event_fd(), source);
-  pollfd readable{source, POLLIN, 0};
-  EXPECT_EQ(poll(&readable, 1, 0), 0);
-  EXPECT_TRUE(take_errors().empty());
+  EXPECT_FALSE(test_system::readable_within(source, 0));
+  EXPECT_TRUE(take_errors().empty()) << "where there is no source, that is no error";
 }
 
 TEST_F(EventsTest, HandlingPumpsEachOpenConsoleOnceAndKeepsTheirKeys) {
@@ -94,6 +99,7 @@ TEST_F(EventsTest, HandlingPumpsEachOpenConsoleOnceAndKeepsTheirKeys) {
 }
 
 TEST_F(EventsTest, TheSourceWakesForTheEarliestWakeUntilItIsTaken) {
+  SKIP_WITHOUT_EVENT_SOURCE();
   take_wake();
   EXPECT_FALSE(wakes_within(0ms));
   wake_events_in(10'000);
@@ -111,6 +117,7 @@ TEST_F(EventsTest, TheSourceWakesForTheEarliestWakeUntilItIsTaken) {
 // a key for it; unread once the program has left the console alone, it
 // closes the console, and the source wakes for that with no other event.
 TEST_F(EventsTest, TheCloseBoxOfAConsoleLeftAloneClosesIt) {
+  SKIP_WITHOUT_EVENT_SOURCE();
   const vtr_console c = console_after_a_run();
   memory(c).press_key(VTR_KEY_CLOSE);
   const Clock::time_point pressed = Clock::now();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <cstdlib>
 
+#include "test_system.h"
 #include "vtr_test_support.h"
 
 namespace vtr {
@@ -14,7 +15,7 @@ using testing_support::hex_of;
 
 // Started by hand, the tests log to a file in the working folder; ctest
 // names one in the build tree.
-const bool kLogFile = setenv("VTR_LOG", "vtr_log_tests.log", 0) == 0;
+const bool kLogFile = std::getenv("VTR_LOG") || test_system::set_env("VTR_LOG", "vtr_log_tests.log");
 
 std::vector<std::string> log_lines() {
   std::ifstream in(std::getenv("VTR_LOG"));

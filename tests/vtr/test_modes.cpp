@@ -1,8 +1,8 @@
 // Modes: the display's own first, then the classic window sizes that fit,
 // one index one mode for the console's life, and VTR_MEMORY_MODES.
-#include <cstdlib>
 #include <string>
 
+#include "test_system.h"
 #include "vtr_test_support.h"
 
 namespace vtr {
@@ -13,7 +13,7 @@ using testing_support::take_errors;
 class ModesTest : public testing_support::ToolkitTest {
  protected:
   void TearDown() override {
-    unsetenv("VTR_MEMORY_MODES");
+    test_system::set_env("VTR_MEMORY_MODES", nullptr);
     ToolkitTest::TearDown();
   }
 
@@ -64,10 +64,7 @@ const ModesCase kModeCases[] = {
 
 TEST_F(ModesTest, ListsTheDisplaysModesThenTheClassicOnesThatFit) {
   for (const ModesCase& c : kModeCases) {
-    if (c.variable)
-      setenv("VTR_MEMORY_MODES", c.variable, 1);
-    else
-      unsetenv("VTR_MEMORY_MODES");
+    test_system::set_env("VTR_MEMORY_MODES", c.variable);
     EXPECT_EQ(listed(make_console()), c.expected) << c.name;
   }
   EXPECT_TRUE(take_errors().empty()) << testing::PrintToString(take_errors());
@@ -97,7 +94,7 @@ TEST_F(ModesTest, PastTheLastModeIsNoErrorButANegativeIndexIs) {
 
 TEST_F(ModesTest, AMalformedModeListStopsTheBackend) {
   for (const char* bad : {"640x480", "640x480x12", "0x480x32", "640x480x32,", ",640x480x32", "wide", "640x480x32x1"}) {
-    setenv("VTR_MEMORY_MODES", bad, 1);
+    test_system::set_env("VTR_MEMORY_MODES", bad);
     EXPECT_EQ(vtr_console_create(), 0u) << bad;
     std::vector<std::string> errors = take_errors();
     ASSERT_EQ(errors.size(), 1u) << bad;

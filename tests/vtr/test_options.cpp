@@ -125,6 +125,10 @@ const BadCase kBad[] = {
     {"frequency 1001", "value 1001 is not from 1 to 1000"},
     {"frequency ten", "value is not a whole number"},
     {"default width", "\"default width\": needs a value"},
+    // The number is separated from the name by one space, nothing else.
+    {"frequency:60", "\"frequency:60\": \"frequency\" expects one space and a whole number"},
+    {"default widthx640", "\"default width\" expects one space and a whole number"},
+    {"default bits\t16", "\"default bits\" expects one space and a whole number"},
     {"Default Output", "\"Default Output\": unknown option"},
     {"windowed output ", "unknown option"},
     {"", "\"\": unknown option"},
@@ -153,21 +157,25 @@ TEST_F(OptionsTest, BadTextsAreErrorsAndKeepTheLastGoodValue) {
 }
 
 TEST_F(OptionsTest, EveryOptionOfTheListIsTakenBeforeAndBetweenOpens) {
-  const char* all[] = {
-      "default output", "windowed output", "fullscreen output", "default width 320",
-      "default height 200", "default bits 32", "resizable window", "fixed window",
-      "windowed primary direct", "windowed primary secondary", "fullscreen primary direct",
-      "fullscreen primary secondary", "center window", "default window position",
-      "synchronized update", "unsynchronized update", "default nearest", "center nearest",
-      "default stretch", "default cursor", "show cursor", "hide cursor", "frequency 10",
-      "enable key buffering", "disable key buffering", "enable blocking", "disable blocking",
-      "enable logging", "disable logging"};
+  // The value options at both ends of their ranges.
+  std::vector<std::string> all;
+  for (const OptionText& o : option_list()) {
+    if (!o.takes_value()) {
+      all.push_back(o.text);
+      continue;
+    }
+    // Appended in steps: g++ 12 at -O3 takes " " + a temporary for an
+    // overlapping copy and warns.
+    for (int32_t number : {o.low, o.high})
+      all.push_back(std::string(o.text).append(" ").append(std::to_string(number)));
+  }
   vtr_console c = make_console();
   vtr_format f = xrgb();
   for (int round = 0; round < 2; ++round) {
-    for (const char* o : all) EXPECT_EQ(vtr_console_option(c, o), 1) << o;
+    for (const std::string& o : all) EXPECT_EQ(vtr_console_option(c, o.c_str()), 1) << o;
     EXPECT_EQ(vtr_console_open_format(c, "t", f, 0), 1);
-    for (const char* o : all) EXPECT_EQ(vtr_console_option(c, o), 1) << o << " while open";
+    for (const std::string& o : all)
+      EXPECT_EQ(vtr_console_option(c, o.c_str()), 1) << o << " while open";
     EXPECT_EQ(vtr_console_close(c), 1);
   }
   EXPECT_TRUE(take_errors().empty()) << testing::PrintToString(take_errors());

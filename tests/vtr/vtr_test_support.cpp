@@ -1,13 +1,14 @@
 #include "vtr_test_support.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "test_system.h"
 
 namespace vtr::testing_support {
 
 // The tests' consoles are on the headless backend however the tests are
 // started (by ctest or by hand): set before main, before any console.
-const bool kMemoryDisplay = setenv("VTR_DISPLAY", "memory", 1) == 0;
+const bool kMemoryDisplay = test_system::set_env("VTR_DISPLAY", "memory");
 
 std::string hex_of(uint32_t handle) {
   char text[16];

@@ -82,10 +82,16 @@ bool CompositorProbe::save(const std::string& path) const {
 
 // weston's x11 backend takes its keys from its window on the outer X
 // server; typed there, they go to whichever Wayland window weston focuses.
-bool CompositorProbe::type_keys(const std::string& keys) const {
+bool CompositorProbe::focus_keyboard() const {
   return run("DISPLAY=" + quoted(outer_display_) +
-             " xdotool search --class 'Weston Compositor' windowfocus --sync key --delay 30 " +
-             keys + " >/dev/null 2>&1");
+             " xdotool search --class 'Weston Compositor' windowfocus --sync >/dev/null 2>&1");
+}
+
+// Typed with the focus as it is: moving it now could take weston's from
+// the window the keys are meant for.
+bool CompositorProbe::type_keys(const std::string& keys) const {
+  return run("DISPLAY=" + quoted(outer_display_) + " xdotool key --delay 30 " + keys +
+             " >/dev/null 2>&1");
 }
 
 std::optional<Spot> find(const Screenshot& shot, int width, int height,

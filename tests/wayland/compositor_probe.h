@@ -33,8 +33,15 @@ class CompositorProbe {
 
   // The output now; nullopt when it cannot be read.
   std::optional<Screenshot> shoot() const;
+  // Gives the compositor's window on the outer X display the keyboard
+  // focus, so that keys typed there reach its seat. Call it before any
+  // Wayland window opens: at its X window's focus-out weston 10 takes the
+  // keyboard focus from the focused Wayland window, and it gives it back at
+  // the focus-in only when the event that completes the focus-in
+  // (KeymapNotify) comes in the same read, which under load it may not.
+  bool focus_keyboard() const;
   // Types xdotool key names through the compositor's seat, into the
-  // focused Wayland window.
+  // focused Wayland window (focus_keyboard first).
   bool type_keys(const std::string& keys) const;
   // Saves the output as a PNG at path (for a person to look at).
   bool save(const std::string& path) const;

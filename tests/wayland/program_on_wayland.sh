@@ -4,8 +4,8 @@
 # through Xwayland, the console is a native Wayland window.
 #
 #   start; Start: the console shows coloured balls on the compositor's
-#   output; a key in the console: it closes and the setup window comes back;
-#   Exit: the program ends with status 0.
+#   output and has the keyboard focus; a key: the console closes and the
+#   setup window comes back; Exit: the program ends with status 0.
 #
 # Usage: program_on_wayland.sh PROGRAM SHOTS_DIR
 # The compositor screenshots it judges are left in SHOTS_DIR, to look at.
@@ -21,9 +21,8 @@ rm -f "$shots"/*.png
 }
 
 name=program_on_wayland
-# The session is slower than a plain X display; the clicks go to the setup
-# window directly, with no activation request to weston's window manager.
-wait_seconds=20
+# The clicks go to the setup window directly, with no activation request
+# to weston's window manager.
 click_activates=no
 # shellcheck source=../e2e/program.sh
 source "$(dirname "$0")/../e2e/program.sh"
@@ -70,23 +69,16 @@ area=
 wait_for "balls on the output" balls_shown
 grep -q '^note: video on wayland' "$VTR_LOG" || fail "the console is not on Wayland: $(grep note: "$VTR_LOG")"
 
-# A key in the console ends the run. The animation window took the focus
-# after the console, and the pointer of weston's nested output does not
-# follow xdotool: the compositor's window switcher (Super+Tab) moves the
-# focus, one window on at each press, until the key reaches the console.
+# A key ends the run: typed where the compositor sends keys, with no
+# click or window switch first, it reaches the console, which took the
+# keyboard focus back from the animation window (weston 10 has no
+# activation protocol: the console's window is mapped again for it).
 run_ended() { shown FormVTRSetup; }
-key_to_next_window() {
-  DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync \
-    keydown super key Tab keyup super sleep 0.3 key q
-  for _ in $(seq 20); do
-    run_ended && return 0
-    sleep 0.1
-  done
-  return 1
-}
-for _ in $(seq 5); do
-  key_to_next_window && break
-done
+# Where the console is once it has settled (it keeps the focus for a
+# second from its first frame).
+sleep 1.5
+wait_for "balls on the output" balls_shown
+DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync key q
 wait_for "setup window" run_ended
 coloured_in() {
   convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate +channel -threshold 50% \

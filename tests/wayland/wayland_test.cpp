@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "compositor_probe.h"
 #include "reported_errors.h"
 #include "vtr.h"
+
+// After the others: its macros (None, Bool) are names in them.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -175,10 +179,20 @@ TEST_F(WaylandConsole, TheLogTellsTheConsoleRunsOnWayland) {
       << text.str();
 }
 
+SDL_Window* console_window();
+
 TEST_F(WaylandConsole, KeysTypedThroughTheSeatAreReadInOrder) {
+  // Before the console opens: weston may lose the keyboard focus of its
+  // windows for good when its own window's X focus changes.
+  ASSERT_TRUE(probe.focus_keyboard());
   open_pattern();
-  // Shown means mapped, and weston focuses a window it maps.
   ASSERT_TRUE(pattern_shown(probe.scale()).has_value());
+  // weston gives a window it maps the keyboard focus; keys typed before
+  // the console has it would go nowhere.
+  ASSERT_TRUE(eventually([&] {
+    vtr_console_update(console);
+    return SDL_GetKeyboardFocus() != nullptr && SDL_GetKeyboardFocus() == console_window();
+  })) << "the console never got the keyboard focus";
   ASSERT_TRUE(probe.type_keys("a Return Escape space 5 F1"));
   std::vector<int32_t> codes;
   eventually([&] {
@@ -236,6 +250,108 @@ TEST_F(WaylandConsole, SynchronizedUpdatesKeepTheirRateShownOrMinimised) {
     ASSERT_NE(window, nullptr);
     SDL_MinimizeWindow(window);
     EXPECT_GE(sixty_updates(), std::chrono::milliseconds(800)) << "minimised";
+    vtr_console_close(console);
+    vtr_surface_destroy(surface);
+    surface = 0;
+  }
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// Another window of the program's, grey: an X window through Xwayland
+// beside an X display (as the program's forms are), else a Wayland one.
+class OtherWindow {
+ public:
+  OtherWindow() {
+    x_ = XOpenDisplay(nullptr);
+    if (x_) {
+      const Window window = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 0, 0, 400, 300, 0, 0, 0x808080);
+      XMapWindow(x_, window);
+      XFlush(x_);
+      return;
+    }
+    sdl_ = SDL_CreateWindow("the program's other window", SDL_WINDOWPOS_UNDEFINED,
+                            SDL_WINDOWPOS_UNDEFINED, 400, 300, 0);
+    if (!sdl_) return;
+    SDL_FillRect(SDL_GetWindowSurface(sdl_), nullptr, 0x808080);
+    SDL_UpdateWindowSurface(sdl_);
+  }
+  ~OtherWindow() {
+    if (x_) XCloseDisplay(x_);
+    if (sdl_) SDL_DestroyWindow(sdl_);
+  }
+  OtherWindow(const OtherWindow&) = delete;
+  OtherWindow& operator=(const OtherWindow&) = delete;
+
+  bool shown() const { return x_ || sdl_; }
+  // Takes what the X server sends it (nothing needs answering).
+  void serve() {
+    while (x_ && XPending(x_)) {
+      XEvent event;
+      XNextEvent(x_, &event);
+    }
+  }
+
+ private:
+  Display* x_ = nullptr;
+  SDL_Window* sdl_ = nullptr;
+};
+
+// A window of the program's shown just after the console opened (the
+// animation window) gets the focus and goes on top. The console takes both
+// back in the second from its first update, windowed and full screen (above
+// the compositor's panel too), so that the keys typed next are the
+// console's, with no click or window switch first.
+TEST_F(WaylandConsole, TheConsoleTakesTheFocusBackFromAWindowShownJustAfterIt) {
+  for (const bool fullscreen : {true, false}) {
+    SCOPED_TRACE(fullscreen ? "full screen" : "window");
+    if (fullscreen) options({"fullscreen output", "fullscreen primary secondary", "default stretch"});
+    else options({"windowed output"});
+    open_pattern();
+    OtherWindow other;
+    ASSERT_TRUE(other.shown());
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < settled) {
+      vtr_console_update(console);
+      other.serve();
+    }
+    if (fullscreen) {
+      const std::optional<Screenshot> shot = probe.shoot();
+      ASSERT_TRUE(shot.has_value());
+      EXPECT_GT(console_rows(*shot), 0) << "something shows over the full screen";
+    }
+    ASSERT_TRUE(probe.type_keys("x"));
+    int32_t key = 0;
+    eventually([&] {
+      vtr_console_update(console);
+      key = vtr_console_read(console);
+      return key != 0;
+    }, std::chrono::seconds(5));
+    EXPECT_EQ(key, 'x');
+    vtr_console_close(console);
+    vtr_surface_destroy(surface);
+    surface = 0;
+  }
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// The decorations' plugin, where libdecor looks for it.
+bool decoration_plugin_installed() {
+  const char* folder = std::getenv("LIBDECOR_PLUGIN_DIR");
+  std::error_code error;
+  for (const auto& file : std::filesystem::directory_iterator(folder ? folder : VTR_LIBDECOR_PLUGIN_DIR, error))
+    if (file.path().extension() == ".so") return true;
+  return false;
+}
+
+// SDL 2.26 crashed here on the second open, when the new window took the
+// focus from the one closed, with libdecor's plugin installed (as Debian
+// installs it with SDL).
+TEST_F(WaylandConsole, ConsolesReopenWithTheDecorationPluginInstalled) {
+  if (!decoration_plugin_installed()) GTEST_SKIP() << "needs libdecor's plugin";
+  for (int open = 0; open < 3; ++open) {
+    SCOPED_TRACE(open);
+    open_pattern();
+    ASSERT_TRUE(pattern_shown(probe.scale()).has_value());
     vtr_console_close(console);
     vtr_surface_destroy(surface);
     surface = 0;

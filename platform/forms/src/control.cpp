@@ -17,8 +17,8 @@ void Ignore(Fl_Widget*, void*) {}
 
 }  // namespace
 
-TControl::TControl(Fl_Widget& widget, TComponent* owner, TWinControl* parent, bool is_page)
-    : TComponent(owner), widget_(widget), parent_(parent) {
+TControl::TControl(Fl_Widget& widget, TComponent* /*owner*/, TWinControl* parent, bool is_page)
+    : widget_(widget), parent_(parent) {
   // FLTK groups make themselves the current group as they are built; the
   // layer adds every widget to its parent itself, so none stays current.
   Fl_Group::current(nullptr);

@@ -83,10 +83,11 @@ typedef uint32_t vtr_error;
  * passed to the handler again, which could go on without end).
  *
  * Calls made every frame (vtr_surface_lock, _unlock, _width, _height,
- * _copy, vtr_console_update, _key, _read, _width, _height: those marked 1
- * in VTR_CALLS) report a given message once: the same message from the same call is not passed to the
- * handler again until a console is opened successfully. Every occurrence
- * still goes to the log.
+ * _copy, vtr_console_update, _key, _read, _width, _height and
+ * vtr_handle_events: those marked 1 in VTR_CALLS) report a given message
+ * once: the same message from the same call is not passed to the handler
+ * again until a console is opened successfully. Every occurrence still
+ * goes to the log.
  *
  * A handler that throws a C++ exception does not unwind through libvtr:
  * the exception is caught where the handler was called, noted on stderr
@@ -105,7 +106,8 @@ typedef uint32_t vtr_error;
  *     error: ConsoleOption: "default width abc": value is not a whole number
  * The log is only ever a regular file on a file system that keeps files
  * (not /proc or /sys), with no other name (no hard link), never reached
- * through a symbolic link; it is emptied the first time the process opens
+ * through a symbolic link (on Windows: through no reparse point, a
+ * junction neither); it is emptied the first time the process opens
  * it. A log that
  * cannot be opened, or a write to it that fails (logging then stops), is
  * an error of the call that found it out, raised once.
@@ -260,19 +262,20 @@ VTR_API int32_t vtr_console_close(vtr_console console);
 /* 42  Shows the frame last copied into the console and handles the
  *     backend's pending events (key presses, the close box). Returns 1, or
  *     0 and reports an error when the console is not open, or (once) when
- *     it finds that another program destroyed its window. */
+ *     it finds its window lost (another program destroyed it, or its
+ *     Wayland compositor went away). */
 VTR_API int32_t vtr_console_update(vtr_console console);
 
 /* 44  Handles pending events, then returns non-zero when a key press is
  *     waiting to be read (the close box counts as one), 0 otherwise; the
  *     key stays waiting. 0 and an error when the console is not open; an
- *     error too (once) when it finds the window destroyed by another
- *     program, whose close request is then waiting. */
+ *     error too (once) when it finds its window lost (as _update), whose
+ *     close request is then waiting. */
 VTR_API int32_t vtr_console_key(vtr_console console);
 
 /* 45  Returns the waiting key's code and removes it (see "Keys"); 0 when
  *     none is waiting. 0 and an error when the console is not open; an
- *     error too (once) when it finds the window destroyed, as _key. */
+ *     error too (once) when it finds its window lost, as _key. */
 VTR_API int32_t vtr_console_read(vtr_console console);
 
 /* 60  Returns the open console's width, or 0 and reports an error. */
@@ -290,7 +293,10 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * for its user) a program with a message loop of its own lets that loop
  * serve the consoles too: it watches the descriptor of vtr_event_fd and
  * calls vtr_handle_events whenever it is readable. A window system that
- * sees events go unhandled takes the program for hung.
+ * sees events go unhandled takes the program for hung. On Windows there is
+ * no descriptor: the consoles' window messages come on the thread's own
+ * message queue, which the program's loop empties; it calls
+ * vtr_handle_events after each pass of that loop instead.
  *
  * Between runs. A console is in use while its program updates it or polls
  * its keys; it is left alone once neither has come for four times the gap
@@ -311,11 +317,13 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * - While such a step waits for the console to be left alone, the event
  *   source becomes readable when it is due, with no event of the window
  *   system: a loop that calls vtr_handle_events whenever the source is
- *   readable needs no timer of its own.
- * A console whose window another program destroyed reports that once, as
- * an error of the call that found it (an update, a key poll or
- * vtr_handle_events), and takes it as a close request (VTR_KEY_CLOSE), so
- * that its program ends its run; left alone, it is closed.
+ *   readable needs no timer of its own. On Windows nothing wakes the
+ *   program's loop for it: it happens at the first pass after it is due.
+ * A console whose window is lost (another program destroyed it, or its
+ * Wayland compositor went away) reports that once, as an error of the call
+ * that found it (an update, a key poll or vtr_handle_events), and takes it
+ * as a close request (VTR_KEY_CLOSE), so that its program ends its run;
+ * left alone, it is closed.
  * ------------------------------------------------------------------------- */
 
 /* 46  Returns a descriptor that is readable while the windows of libvtr's
@@ -323,7 +331,8 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  *     libvtr owns it and it stays the same for the library's life (consoles
  *     opened later are watched through it too). Wait on it for reading
  *     only; once handled it stays quiet until something new comes. -1 and
- *     an error when it cannot be made. */
+ *     an error when it cannot be made. On Windows: -1 and no error (see
+ *     above). */
 VTR_API int32_t vtr_event_fd(void);
 
 /* 47  Handles the pending events of every console without waiting: an
@@ -332,7 +341,7 @@ VTR_API int32_t vtr_event_fd(void);
  *     vtr_console_update; what comes for a closed console is dropped; a
  *     console left alone takes the steps of "Between runs". Returns the
  *     number of open consoles; reports an error only for a console whose
- *     window another program destroyed. */
+ *     window it finds lost (as vtr_console_update). */
 VTR_API int32_t vtr_handle_events(void);
 
 /* ---------------------------------------------------------------------------
@@ -425,10 +434,20 @@ VTR_API int32_t vtr_handle_events(void);
  *   X server goes. No guard runs when the mode does not change; when none
  *   can start, the full screen opens unguarded, and when the guard is
  *   killed the full screen goes on unguarded: each is a note in the log
- *   and on stderr, once.
+ *   and on stderr, once. On Windows the guard is vtr-mode-guard.exe
+ *   beside vtr.dll, started with none of the program's handles; it
+ *   records each display's mode when the full screen opens, waits on the
+ *   program's process, and sets the recorded modes again when the full
+ *   screens close (where the system gave back another) or the process
+ *   ends first (with CDS_RESET, so that the change is made even where the
+ *   system believes it needs none). It serves its own program alone:
+ *   there the guards of several programs keep no common record.
  * - A child the program forks shares its display connection: libvtr's
  *   exit-time teardown (closing the open consoles) runs only in the process
- *   that made them, so a child that calls exit() leaves them alone.
+ *   that made them, so a child that calls exit() leaves them alone. On
+ *   Windows there is no exit-time teardown (nothing of SDL or Direct3D is
+ *   torn down while the process ends, where it hung): the system takes the
+ *   windows with the process, and the guard gives the mode back.
  * - Each copy into a console goes once into what the display shows (the
  *   window's pixels or a texture); an update only shows it.
  * - The direct path writes the frame 1:1 into the window's own pixels: it
@@ -438,10 +457,19 @@ VTR_API int32_t vtr_handle_events(void);
  *   area (2.1875 for 320x200 in 700x500), so its pixels may differ in size
  *   by one display pixel. Where OpenGL draws in software (llvmpipe,
  *   softpipe, swrast) or there is none, it draws in software into the
- *   window's own pixels; on a GPU, SDL's
- *   accelerated renderer draws a texture. SDL_RENDER_DRIVER, when set,
- *   names SDL's renderer to draw the texture. The log has a "note:" line
- *   with the choice and its reason.
+ *   window's own pixels; on a GPU, SDL's accelerated renderer draws a
+ *   texture. On X11, where no GPU can be reached (no DRM render node or
+ *   vendor GPU device, such as /dev/nvidia*, that the process may open,
+ *   and an X server that lends none: no DRI3, no DRI2 driver, no NVIDIA
+ *   GLX), OpenGL can only draw in software and is not asked. Elsewhere a
+ *   child process asks it (loading OpenGL into the program would keep it
+ *   there), from vtr_console_create on: the first open on this path takes
+ *   its answer, waiting for it if it has not come (5 seconds at most from
+ *   the start; without an answer, SDL's choice). The answer serves the
+ *   process's later consoles; a question still open when the last console
+ *   is destroyed is ended. SDL_RENDER_DRIVER, when set, names SDL's
+ *   renderer to draw the texture. The log has a "note:" line with the
+ *   choice and its reason.
  * - "synchronized update": SDL's accelerated renderer waits for the retrace
  *   itself; the window's own pixels (either path), SDL's software renderer
  *   and a renderer seen not to wait are paced by a clock at the display
@@ -459,12 +487,37 @@ VTR_API int32_t vtr_handle_events(void);
  *   has N times as many device pixels each way. The nearest placements show
  *   each console pixel as N x N device pixels (fewer, at least 1, when the
  *   console would not fit), so that they stay sharp; "default stretch"
- *   scales with nearest sampling, never smoothing.
+ *   scales with nearest sampling, never smoothing. On Windows libvtr
+ *   declares the process per-monitor (v2) DPI aware when its first
+ *   console starts, unless the program declared its own awareness (in its
+ *   manifest, which a program should), so that Windows does not scale the
+ *   console's window and blur it.
  * - Consoles run on native Wayland when WAYLAND_DISPLAY names a live
- *   compositor (even beside an X display), else on X11; SDL_VIDEODRIVER
- *   set by the user decides instead. The log tells which ("note: video on
- *   ..."). A compositor does not change modes: there a full screen is the
- *   whole output, and the placement fills it.
+ *   compositor, one that answers a round trip of its protocol within a
+ *   second (even beside an X display), else on X11: a socket there that is
+ *   no compositor (an X server's, one that never answers) gives X11.
+ *   SDL_VIDEODRIVER set by the user decides instead. The log tells which
+ *   and why ("note: video on ..."). A compositor does not change modes:
+ *   there a full screen is the whole output, and the placement fills it.
+ * - On Wayland a program sees nothing of other windows, and a compositor
+ *   gives the keyboard focus to a window that asks only through its
+ *   activation protocol (xdg-activation), if it has one; one without it
+ *   (weston 10) gives the focus and the top to the window it mapped last,
+ *   so that a window of the program shown just after the console would
+ *   keep the keys and cover a full screen. In the second from its first
+ *   update a console without the focus asks for it and, still without it
+ *   a quarter of a second later, is mapped again, once: it then has the
+ *   focus and is on top, in a window the compositor may place elsewhere.
+ *   The compositor's connection is one more of the event source's; a
+ *   compositor that goes away is reported once for each open console, as
+ *   an error of the call that finds it (an update, a key poll or
+ *   vtr_handle_events), and taken as its close request (VTR_KEY_CLOSE);
+ *   a console opened after that fails.
+ * - Windows have the decorations the window manager or compositor draws.
+ *   A compositor that leaves them to its clients (GNOME, weston) gets them
+ *   from libdecor's plugin, which libvtr lets SDL use only from SDL 2.28:
+ *   SDL 2.26 crashes reopening a window with it. There, under SDL 2.26,
+ *   windows have no title bar or close box.
  * - The cursor setting holds for all of the program's consoles at once; a
  *   key held down repeats as presses; the close box leaves the window up
  *   while the console is in use (see "Between runs").
@@ -539,13 +592,13 @@ VTR_API void* vtr_ordinal(int32_t ordinal);
  *     it, so a later copy shows in it too), valid until close or destroy;
  *     returns 1, or 0 when there is none (not a memory console, not open,
  *     nothing shown since the open), which is not an error. */
-VTR_API int vtr_memory_frame(uint32_t console, const void** pixels,
-                             int32_t* width, int32_t* height, int32_t* pitch,
-                             int32_t* bits);
+VTR_API int32_t vtr_memory_frame(vtr_console console, const void** pixels,
+                                 int32_t* width, int32_t* height, int32_t* pitch,
+                                 int32_t* bits);
 
 /* 201 Acts as if key had been pressed in the console; returns 1, or 0 when
  *     the console is not an open memory console (not an error). */
-VTR_API int vtr_memory_press_key(uint32_t console, int32_t key);
+VTR_API int32_t vtr_memory_press_key(vtr_console console, int32_t key);
 
 #ifdef __cplusplus
 }

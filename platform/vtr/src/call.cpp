@@ -1,6 +1,7 @@
 #include "call.h"
 
 #include <atomic>
+#include <cinttypes>
 #include <cstdio>
 
 #include "quote.h"
@@ -30,8 +31,9 @@ std::string show(Text value) { return value.value ? quoted(value.value) : "NULL"
 
 std::string show(Address value) {
   if (!value.value) return "NULL";
+  // As glibc prints %p, on every system (msvcrt's %p has no 0x, and pads).
   char text[24];
-  std::snprintf(text, sizeof text, "%p", value.value);
+  std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(value.value));
   return text;
 }
 

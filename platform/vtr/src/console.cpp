@@ -147,6 +147,9 @@ void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 
 void Console::window_lost(const std::string& why) {
   if (loss_.empty()) loss_ = why;
+  // A connection whose other end is gone stays open, readable for ever,
+  // until SDL lets it go.
+  forget_events(backend_->event_fd());
   close_requested();
 }
 
@@ -234,148 +237,133 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API vtr_console vtr_console_create(void) try {
-  const CallInfo& info = calls::console_create;
-  Call call(info);
-  const std::string name = env("VTR_DISPLAY");
-  std::string why;
-  auto backend = display::make_backend(name.empty() ? "sdl2" : name, why);
-  if (!backend) {
-    raise(info, why);
-    return call.returns(Hex{0});
-  }
-  std::vector<uint32_t> list;
-  if (!add_modes(mode_list(backend->modes()), list, why)) {
-    raise(info, why);
-    return call.returns(Hex{0});
-  }
-  uint32_t console = consoles().add(std::make_unique<Console>(std::move(backend), list));
-  if (!console) {
-    remove_modes(list);
-    raise(info, "too many consoles alive");
-  }
-  return call.returns(Hex{console});
-} catch (...) {
-  return failed_call(calls::console_create, vtr_console{0});
+VTR_API vtr_console vtr_console_create(void) {
+  return Call(calls::console_create).run(vtr_console{0}, [&](const CallInfo& info) -> vtr_console {
+    const std::string name = env("VTR_DISPLAY");
+    std::string why;
+    auto backend = display::make_backend(name.empty() ? "sdl2" : name, why);
+    if (!backend) {
+      raise(info, why);
+      return 0;
+    }
+    std::vector<uint32_t> list;
+    if (!add_modes(mode_list(backend->modes()), list, why)) {
+      raise(info, why);
+      return 0;
+    }
+    uint32_t console = consoles().add(std::make_unique<Console>(std::move(backend), list));
+    if (!console) {
+      remove_modes(list);
+      raise(info, "too many consoles alive");
+    }
+    return console;
+  });
 }
 
-VTR_API int32_t vtr_console_destroy(vtr_console console) try {
-  const CallInfo& info = calls::console_destroy;
-  Call call(info, Hex{console});
-  Console* c = lookup(consoles(), console, info);
-  if (!c) return call.returns(0);
-  c->close();
-  remove_modes(c->modes());
-  consoles().remove(console);
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::console_destroy, int32_t{0});
+VTR_API int32_t vtr_console_destroy(vtr_console console) {
+  return Call(calls::console_destroy, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = lookup(consoles(), console, info);
+    if (!c) return 0;
+    c->close();
+    remove_modes(c->modes());
+    consoles().remove(console);
+    return 1;
+  });
 }
 
-VTR_API int32_t vtr_console_option(vtr_console console, const char* option) try {
-  const CallInfo& info = calls::console_option;
-  Call call(info, Hex{console}, Text{option});
-  Console* c = lookup(consoles(), console, info);
-  if (!c) return call.returns(0);
-  std::string why;
-  if (!apply_option(c->options(), option, why)) return call.returns(fail(info, why));
-  c->options_changed();
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::console_option, int32_t{0});
+VTR_API int32_t vtr_console_option(vtr_console console, const char* option) {
+  Call call(calls::console_option, Hex{console}, Text{option});
+  return call.run(0, [&](const CallInfo& info) {
+    Console* c = lookup(consoles(), console, info);
+    if (!c) return 0;
+    std::string why;
+    if (!apply_option(c->options(), option, why)) return fail(info, why);
+    c->options_changed();
+    return 1;
+  });
 }
 
 VTR_API int32_t vtr_console_open_format(vtr_console console, const char* title,
-                                        vtr_format format, int32_t flags) try {
-  const CallInfo& info = calls::console_open_format;
-  Call call(info, Hex{console}, Text{title}, Hex{format}, flags);
-  Console* c = lookup(consoles(), console, info);
-  if (!c) return call.returns(0);
-  const Format* f = lookup(formats(), format, info);
-  if (!f || !valid_open_arguments(info, title, flags)) return call.returns(0);
-  const Options& o = c->options();
-  PixelLayout layout = o.bits ? standard_layout(o.bits) : f->layout;
-  return call.returns(open(info, console, *c, open_request(o, title, o.width, o.height, layout)));
-} catch (...) {
-  return failed_call(calls::console_open_format, int32_t{0});
+                                        vtr_format format, int32_t flags) {
+  Call call(calls::console_open_format, Hex{console}, Text{title}, Hex{format}, flags);
+  return call.run(0, [&](const CallInfo& info) {
+    Console* c = lookup(consoles(), console, info);
+    if (!c) return 0;
+    const Format* f = lookup(formats(), format, info);
+    if (!f || !valid_open_arguments(info, title, flags)) return 0;
+    const Options& o = c->options();
+    PixelLayout layout = o.bits ? standard_layout(o.bits) : f->layout;
+    return open(info, console, *c, open_request(o, title, o.width, o.height, layout));
+  });
 }
 
 VTR_API int32_t vtr_console_open_mode(vtr_console console, const char* title, vtr_mode mode,
-                                      int32_t flags) try {
-  const CallInfo& info = calls::console_open_mode;
-  Call call(info, Hex{console}, Text{title}, Hex{mode}, flags);
-  Console* c = lookup(consoles(), console, info);
-  if (!c) return call.returns(0);
-  const Mode* m = lookup(modes(), mode, info);
-  if (!m || !valid_open_arguments(info, title, flags)) return call.returns(0);
-  const display::Mode& d = m->mode;
-  return call.returns(open(info, console, *c,
-                           open_request(c->options(), title, d.width, d.height,
-                                        standard_layout(d.bits))));
-} catch (...) {
-  return failed_call(calls::console_open_mode, int32_t{0});
+                                      int32_t flags) {
+  Call call(calls::console_open_mode, Hex{console}, Text{title}, Hex{mode}, flags);
+  return call.run(0, [&](const CallInfo& info) {
+    Console* c = lookup(consoles(), console, info);
+    if (!c) return 0;
+    const Mode* m = lookup(modes(), mode, info);
+    if (!m || !valid_open_arguments(info, title, flags)) return 0;
+    const display::Mode& d = m->mode;
+    return open(info, console, *c,
+                open_request(c->options(), title, d.width, d.height, standard_layout(d.bits)));
+  });
 }
 
-VTR_API int32_t vtr_console_close(vtr_console console) try {
-  Call call(calls::console_close, Hex{console});
-  Console* c = lookup(consoles(), console, calls::console_close);
-  if (!c) return call.returns(0);
-  c->close();
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::console_close, int32_t{0});
+VTR_API int32_t vtr_console_close(vtr_console console) {
+  return Call(calls::console_close, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = lookup(consoles(), console, info);
+    if (!c) return 0;
+    c->close();
+    return 1;
+  });
 }
 
-VTR_API int32_t vtr_console_update(vtr_console console) try {
-  const CallInfo& info = calls::console_update;
-  Call call(info, Hex{console});
-  Console* c = open_console(console, info);
-  if (!c) return call.returns(0);
-  std::string why;
-  if (!c->update(why)) return call.returns(fail(info, "console " + hex(console) + ": " + why));
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::console_update, int32_t{0});
+VTR_API int32_t vtr_console_update(vtr_console console) {
+  return Call(calls::console_update, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = open_console(console, info);
+    if (!c) return 0;
+    std::string why;
+    if (!c->update(why)) return fail(info, "console " + hex(console) + ": " + why);
+    return 1;
+  });
 }
 
-VTR_API int32_t vtr_console_key(vtr_console console) try {
-  Call call(calls::console_key, Hex{console});
-  Console* c = open_console(console, calls::console_key);
-  if (!c) return call.returns(0);
-  c->poll();
-  const int32_t key = c->waiting_key();
-  report_loss(calls::console_key, console, *c);
-  return call.returns(key);
-} catch (...) {
-  return failed_call(calls::console_key, int32_t{0});
+VTR_API int32_t vtr_console_key(vtr_console console) {
+  return Call(calls::console_key, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = open_console(console, info);
+    if (!c) return 0;
+    c->poll();
+    const int32_t key = c->waiting_key();
+    report_loss(info, console, *c);
+    return key;
+  });
 }
 
-VTR_API int32_t vtr_console_read(vtr_console console) try {
-  Call call(calls::console_read, Hex{console});
-  Console* c = open_console(console, calls::console_read);
-  if (!c) return call.returns(0);
-  c->poll();
-  const int32_t key = c->take_key();
-  report_loss(calls::console_read, console, *c);
-  return call.returns(key);
-} catch (...) {
-  return failed_call(calls::console_read, int32_t{0});
+VTR_API int32_t vtr_console_read(vtr_console console) {
+  return Call(calls::console_read, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = open_console(console, info);
+    if (!c) return 0;
+    c->poll();
+    const int32_t key = c->take_key();
+    report_loss(info, console, *c);
+    return key;
+  });
 }
 
-VTR_API int32_t vtr_console_width(vtr_console console) try {
-  Call call(calls::console_width, Hex{console});
-  Console* c = open_console(console, calls::console_width);
-  return call.returns(c ? c->width() : 0);
-} catch (...) {
-  return failed_call(calls::console_width, int32_t{0});
+VTR_API int32_t vtr_console_width(vtr_console console) {
+  return Call(calls::console_width, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = open_console(console, info);
+    return c ? c->width() : 0;
+  });
 }
 
-VTR_API int32_t vtr_console_height(vtr_console console) try {
-  Call call(calls::console_height, Hex{console});
-  Console* c = open_console(console, calls::console_height);
-  return call.returns(c ? c->height() : 0);
-} catch (...) {
-  return failed_call(calls::console_height, int32_t{0});
+VTR_API int32_t vtr_console_height(vtr_console console) {
+  return Call(calls::console_height, Hex{console}).run(0, [&](const CallInfo& info) {
+    Console* c = open_console(console, info);
+    return c ? c->height() : 0;
+  });
 }
 
 }  // extern "C"

@@ -124,41 +124,35 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API void vtr_error_report(vtr_error error) try {
-  Call call(calls::error_report, Hex{error});
-  const std::string* message = errors().values.find(error);
-  std::string text = message ? *message
-                             : "error " + hex(error) + ": no such error (stale or 0)";
-  to_stderr(text);
-  log::line("report: " + text);
-  // The box gets a copy: showing it may run other calls that raise errors
-  // and so reuse the ring's slot.
-  if (message) show_message_box("vtr error", text);
-  call.done();
-} catch (...) {
-  failed_call(calls::error_report);
+VTR_API void vtr_error_report(vtr_error error) {
+  Call(calls::error_report, Hex{error}).run([&](const CallInfo&) {
+    const std::string* message = errors().values.find(error);
+    std::string text = message ? *message
+                               : "error " + hex(error) + ": no such error (stale or 0)";
+    to_stderr(text);
+    log::line("report: " + text);
+    // The box gets a copy: showing it may run other calls that raise errors
+    // and so reuse the ring's slot.
+    if (message) show_message_box("vtr error", text);
+  });
 }
 
-VTR_API int32_t vtr_error_text(vtr_error error, char* buffer, int32_t size) try {
-  Call call(calls::error_text, Hex{error}, Address{buffer}, size);
-  const std::string* message = errors().values.find(error);
-  if (!message) return call.returns(0);
-  if (buffer && size > 0) {
-    size_t n = std::min(message->size(), static_cast<size_t>(size) - 1);
-    std::memcpy(buffer, message->data(), n);
-    buffer[n] = '\0';
-  }
-  return call.returns(static_cast<int32_t>(message->size()));
-} catch (...) {
-  return failed_call(calls::error_text, int32_t{0});
+VTR_API int32_t vtr_error_text(vtr_error error, char* buffer, int32_t size) {
+  return Call(calls::error_text, Hex{error}, Address{buffer}, size).run(0, [&](const CallInfo&) {
+    const std::string* message = errors().values.find(error);
+    if (!message) return 0;
+    if (buffer && size > 0) {
+      size_t n = std::min(message->size(), static_cast<size_t>(size) - 1);
+      std::memcpy(buffer, message->data(), n);
+      buffer[n] = '\0';
+    }
+    return static_cast<int32_t>(message->size());
+  });
 }
 
-VTR_API void vtr_set_error_handler(vtr_error_handler handler) try {
-  Call call(calls::set_error_handler, Address{reinterpret_cast<const void*>(handler)});
-  errors().handler = handler;
-  call.done();
-} catch (...) {
-  failed_call(calls::set_error_handler);
+VTR_API void vtr_set_error_handler(vtr_error_handler handler) {
+  Call(calls::set_error_handler, Address{reinterpret_cast<const void*>(handler)})
+      .run([&](const CallInfo&) { errors().handler = handler; });
 }
 
 }  // extern "C"

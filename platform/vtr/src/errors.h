@@ -49,17 +49,6 @@ inline int32_t fail(const CallInfo& call, const std::string& detail) {
   return 0;
 }
 
-// The boundary of an exported call, from inside a catch: the exception
-// becomes an error of call (out of memory, say), except a call from a
-// second thread (WrongThread), which is only refused with a message on
-// stderr. Every exported call ends `catch (...) { return failed_call(...); }`.
-void failed_call(const CallInfo& call) noexcept;
-template <class R>
-R failed_call(const CallInfo& call, R failure) noexcept {
-  failed_call(call);
-  return failure;
-}
-
 // Something the user should know that is not a call's error: to the log
 // ("note: ...") and to stderr.
 void note(const std::string& message);

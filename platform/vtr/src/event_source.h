@@ -24,6 +24,10 @@ std::string event_source_failure();
 // that is closed leaves the source by itself.
 void watch_events(int descriptor);
 
+// Stops watching a descriptor that stays open but will bring no more
+// events (a connection whose other end is gone is readable for ever).
+void forget_events(int descriptor);
+
 // Makes the source readable once ms milliseconds have passed (0: at once)
 // and until take_wake: for a console with work due that no descriptor
 // shows (events its window system has read already, a step it takes once

@@ -34,6 +34,11 @@ class Source {
     epoll_ctl(epoll_, EPOLL_CTL_ADD, descriptor, &event);
   }
 
+  void forget(int descriptor) const {
+    // Not watched (ENOENT) is fine.
+    epoll_ctl(epoll_, EPOLL_CTL_DEL, descriptor, nullptr);
+  }
+
   void wake_in(int32_t ms) {
     if (timer_ < 0) return;
     const int64_t due = now_ns() + (ms > 0 ? int64_t{ms} * 1'000'000 : 0);
@@ -87,6 +92,11 @@ std::string event_source_failure() {
 void watch_events(int descriptor) {
   if (descriptor < 0 || event_source() < 0) return;
   source().watch(descriptor);
+}
+
+void forget_events(int descriptor) {
+  if (descriptor < 0 || event_source() < 0) return;
+  source().forget(descriptor);
 }
 
 void wake_events_in(int32_t ms) { source().wake_in(ms); }

@@ -1,11 +1,15 @@
 #include "exit_teardown.h"
 
-#include <cstdlib>
+#include <windows.h>
 
 namespace vtr {
 
-// Windows makes no process by forking: the process that exits is the one
-// that asked.
-void tear_down_at_exit(void (*teardown)()) { std::atexit(teardown); }
+// Pinned, the module that holds this code (vtr.dll, or a program that
+// links libvtr statically) stays loaded until the process ends.
+void tear_down_at_exit(void (*)()) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                     reinterpret_cast<LPCWSTR>(&tear_down_at_exit), &module);
+}
 
 }  // namespace vtr

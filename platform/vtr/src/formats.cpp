@@ -71,41 +71,37 @@ using namespace vtr;
 extern "C" {
 
 VTR_API vtr_format vtr_format_create_direct(int32_t bits, uint32_t red, uint32_t green,
-                                            uint32_t blue, uint32_t alpha) try {
-  const CallInfo& info = calls::format_create_direct;
-  Call call(info, bits, Hex{red}, Hex{green}, Hex{blue}, Hex{alpha});
-  PixelLayout layout{bits, red, green, blue, alpha};
-  std::string why;
-  uint32_t format = 0;
-  if (!valid_layout(layout, why))
-    raise(info, why);
-  else if (!(format = formats().add(std::make_unique<Format>(Format{layout, false}))))
-    raise(info, "too many formats alive");
-  return call.returns(Hex{format});
-} catch (...) {
-  return failed_call(calls::format_create_direct, vtr_format{0});
+                                            uint32_t blue, uint32_t alpha) {
+  Call call(calls::format_create_direct, bits, Hex{red}, Hex{green}, Hex{blue}, Hex{alpha});
+  return call.run(vtr_format{0}, [&](const CallInfo& info) -> vtr_format {
+    PixelLayout layout{bits, red, green, blue, alpha};
+    std::string why;
+    if (!valid_layout(layout, why)) {
+      raise(info, why);
+      return 0;
+    }
+    uint32_t format = formats().add(std::make_unique<Format>(Format{layout, false}));
+    if (!format) raise(info, "too many formats alive");
+    return format;
+  });
 }
 
-VTR_API int32_t vtr_format_destroy(vtr_format format) try {
-  const CallInfo& info = calls::format_destroy;
-  Call call(info, Hex{format});
-  Format* f = lookup(formats(), format, info);
-  if (!f) return call.returns(0);
-  if (f->console_owned)
-    return call.returns(fail(info, "format " + hex(format) +
-                                       ": a mode's format, owned by its console"));
-  formats().remove(format);
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::format_destroy, int32_t{0});
+VTR_API int32_t vtr_format_destroy(vtr_format format) {
+  return Call(calls::format_destroy, Hex{format}).run(0, [&](const CallInfo& info) {
+    Format* f = lookup(formats(), format, info);
+    if (!f) return 0;
+    if (f->console_owned)
+      return fail(info, "format " + hex(format) + ": a mode's format, owned by its console");
+    formats().remove(format);
+    return 1;
+  });
 }
 
-VTR_API int32_t vtr_format_bits(vtr_format format) try {
-  Call call(calls::format_bits, Hex{format});
-  Format* f = lookup(formats(), format, calls::format_bits);
-  return call.returns(f ? f->layout.bits : 0);
-} catch (...) {
-  return failed_call(calls::format_bits, int32_t{0});
+VTR_API int32_t vtr_format_bits(vtr_format format) {
+  return Call(calls::format_bits, Hex{format}).run(0, [&](const CallInfo& info) {
+    Format* f = lookup(formats(), format, info);
+    return f ? f->layout.bits : 0;
+  });
 }
 
 }  // extern "C"

@@ -22,31 +22,30 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API int vtr_memory_frame(uint32_t console, const void** pixels, int32_t* width,
-                             int32_t* height, int32_t* pitch, int32_t* bits) try {
-  Call call(calls::memory_frame, Hex{console}, Address{pixels}, Address{width},
-            Address{height}, Address{pitch}, Address{bits});
-  display::MemoryBackend* memory = open_memory_console(console);
-  display::Frame frame;
-  if (!memory || !memory->last_frame(frame)) return call.returns(0);
-  if (pixels) *pixels = frame.pixels;
-  if (width) *width = frame.width;
-  if (height) *height = frame.height;
-  if (pitch) *pitch = frame.pitch;
-  if (bits) *bits = frame.layout.bits;
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::memory_frame, 0);
+VTR_API int32_t vtr_memory_frame(vtr_console console, const void** pixels, int32_t* width,
+                                 int32_t* height, int32_t* pitch, int32_t* bits) {
+  Call call(calls::memory_frame, Hex{console}, Address{pixels}, Address{width}, Address{height},
+            Address{pitch}, Address{bits});
+  return call.run(0, [&](const CallInfo&) {
+    display::MemoryBackend* memory = open_memory_console(console);
+    display::Frame frame;
+    if (!memory || !memory->last_frame(frame)) return 0;
+    if (pixels) *pixels = frame.pixels;
+    if (width) *width = frame.width;
+    if (height) *height = frame.height;
+    if (pitch) *pitch = frame.pitch;
+    if (bits) *bits = frame.layout.bits;
+    return 1;
+  });
 }
 
-VTR_API int vtr_memory_press_key(uint32_t console, int32_t key) try {
-  Call call(calls::memory_press_key, Hex{console}, key);
-  display::MemoryBackend* memory = open_memory_console(console);
-  if (!memory) return call.returns(0);
-  memory->press_key(key);
-  return call.returns(1);
-} catch (...) {
-  return failed_call(calls::memory_press_key, 0);
+VTR_API int32_t vtr_memory_press_key(vtr_console console, int32_t key) {
+  return Call(calls::memory_press_key, Hex{console}, key).run(0, [&](const CallInfo&) {
+    display::MemoryBackend* memory = open_memory_console(console);
+    if (!memory) return 0;
+    memory->press_key(key);
+    return 1;
+  });
 }
 
 }  // extern "C"

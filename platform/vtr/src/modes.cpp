@@ -6,6 +6,7 @@
 #include "console.h"
 #include "errors.h"
 #include "formats.h"
+#include "size_limit.h"
 #include "vtr.h"
 
 namespace vtr {
@@ -24,8 +25,7 @@ std::vector<display::Mode> mode_list(const std::vector<display::Mode>& display_m
   };
   int32_t widest = 0, tallest = 0;
   for (const display::Mode& m : display_modes) {
-    bool usable = standard_bits(m.bits) && m.width >= 1 && m.width <= 16384 && m.height >= 1 &&
-                  m.height <= 16384;
+    bool usable = standard_bits(m.bits) && valid_side(m.width) && valid_side(m.height);
     if (!usable || listed(m)) continue;
     list.push_back(m);
     widest = std::max(widest, m.width);
@@ -74,50 +74,45 @@ using namespace vtr;
 
 extern "C" {
 
-VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index) try {
-  const CallInfo& info = calls::console_mode;
-  Call call(info, Hex{console}, index);
-  Console* c = lookup(consoles(), console, info);
-  if (!c) return call.returns(Hex{0});
-  if (index < 0) {
-    raise(info, "index " + std::to_string(index) + ": below 0");
-    return call.returns(Hex{0});
-  }
-  const std::vector<uint32_t>& list = c->modes();
-  return call.returns(Hex{static_cast<size_t>(index) < list.size() ? list[index] : 0});
-} catch (...) {
-  return failed_call(calls::console_mode, vtr_mode{0});
+VTR_API vtr_mode vtr_console_mode(vtr_console console, int32_t index) {
+  Call call(calls::console_mode, Hex{console}, index);
+  return call.run(vtr_mode{0}, [&](const CallInfo& info) -> vtr_mode {
+    Console* c = lookup(consoles(), console, info);
+    if (!c) return 0;
+    if (index < 0) {
+      raise(info, "index " + std::to_string(index) + ": below 0");
+      return 0;
+    }
+    const std::vector<uint32_t>& list = c->modes();
+    return static_cast<size_t>(index) < list.size() ? list[index] : 0;
+  });
 }
 
-VTR_API int32_t vtr_mode_valid(vtr_mode mode) try {
-  Call call(calls::mode_valid, Hex{mode});
-  return call.returns(modes().find(mode) ? 1 : 0);
-} catch (...) {
-  return failed_call(calls::mode_valid, int32_t{0});
+VTR_API int32_t vtr_mode_valid(vtr_mode mode) {
+  return Call(calls::mode_valid, Hex{mode}).run(0, [&](const CallInfo&) {
+    return modes().find(mode) ? 1 : 0;
+  });
 }
 
-VTR_API int32_t vtr_mode_width(vtr_mode mode) try {
-  Call call(calls::mode_width, Hex{mode});
-  const Mode* m = lookup(modes(), mode, calls::mode_width);
-  return call.returns(m ? m->mode.width : 0);
-} catch (...) {
-  return failed_call(calls::mode_width, int32_t{0});
+VTR_API int32_t vtr_mode_width(vtr_mode mode) {
+  return Call(calls::mode_width, Hex{mode}).run(0, [&](const CallInfo& info) {
+    const Mode* m = lookup(modes(), mode, info);
+    return m ? m->mode.width : 0;
+  });
 }
 
-VTR_API int32_t vtr_mode_height(vtr_mode mode) try {
-  Call call(calls::mode_height, Hex{mode});
-  const Mode* m = lookup(modes(), mode, calls::mode_height);
-  return call.returns(m ? m->mode.height : 0);
-} catch (...) {
-  return failed_call(calls::mode_height, int32_t{0});
+VTR_API int32_t vtr_mode_height(vtr_mode mode) {
+  return Call(calls::mode_height, Hex{mode}).run(0, [&](const CallInfo& info) {
+    const Mode* m = lookup(modes(), mode, info);
+    return m ? m->mode.height : 0;
+  });
 }
 
-VTR_API vtr_format vtr_mode_format(vtr_mode mode) try {
-  Call call(calls::mode_format, Hex{mode});
-  const Mode* m = lookup(modes(), mode, calls::mode_format);
-  return call.returns(Hex{m ? m->format : 0});
-} catch (...) {
-  return failed_call(calls::mode_format, vtr_format{0});
+VTR_API vtr_format vtr_mode_format(vtr_mode mode) {
+  return Call(calls::mode_format, Hex{mode}).run(vtr_format{0}, [&](const CallInfo& info) {
+    const Mode* m = lookup(modes(), mode, info);
+    return m ? m->format : vtr_format{0};
+  });
 }
 
 }  // extern "C"

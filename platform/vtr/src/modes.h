@@ -19,7 +19,7 @@ struct Mode {
 HandleTable<Mode, Kind::mode>& modes();
 
 // The list a console shows: the display's modes (those of a standard depth
-// and a size of 1..16384, each size and depth once), then 320x200, 320x240,
+// and sides of 1..kMaxSide, each size and depth once), then 320x200, 320x240,
 // 640x400, 640x480, 800x600 and 1024x768 at 8, 16 and 32 bits where they
 // fit in the largest display mode and are not listed yet.
 std::vector<display::Mode> mode_list(const std::vector<display::Mode>& display_modes);

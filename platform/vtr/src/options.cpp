@@ -5,6 +5,7 @@
 #include "call.h"
 #include "formats.h"
 #include "log.h"
+#include "size_limit.h"
 
 namespace vtr {
 namespace {
@@ -13,52 +14,46 @@ using display::Cursor;
 using display::Placement;
 using display::PresentPath;
 
-// Options without a value; true when the effect happened.
-struct Switch {
-  const char* text;
-  bool (*apply)(Options&);
-};
+// A switch and the effect it has.
+constexpr OptionText sets(const char* text, bool (*apply)(Options&)) { return {text, apply}; }
 
-const Switch kSwitches[] = {
-    {"default output", [](Options& o) { o.fullscreen = false; return true; }},
-    {"windowed output", [](Options& o) { o.fullscreen = false; return true; }},
-    {"fullscreen output", [](Options& o) { o.fullscreen = true; return true; }},
-    {"resizable window", [](Options& o) { o.resizable = true; return true; }},
-    {"fixed window", [](Options& o) { o.resizable = false; return true; }},
-    {"windowed primary direct", [](Options& o) { o.windowed_path = PresentPath::direct; return true; }},
-    {"windowed primary secondary", [](Options& o) { o.windowed_path = PresentPath::secondary; return true; }},
-    {"fullscreen primary direct", [](Options& o) { o.fullscreen_path = PresentPath::direct; return true; }},
-    {"fullscreen primary secondary", [](Options& o) { o.fullscreen_path = PresentPath::secondary; return true; }},
-    {"center window", [](Options& o) { o.centred = true; return true; }},
-    {"default window position", [](Options& o) { o.centred = false; return true; }},
-    {"synchronized update", [](Options& o) { o.vsync = true; return true; }},
-    {"unsynchronized update", [](Options& o) { o.vsync = false; return true; }},
-    {"default nearest", [](Options& o) { o.placement = Placement::top_left; return true; }},
-    {"center nearest", [](Options& o) { o.placement = Placement::centred; return true; }},
-    {"default stretch", [](Options& o) { o.placement = Placement::stretched; return true; }},
-    {"default cursor", [](Options& o) { o.cursor = Cursor::automatic; return true; }},
-    {"show cursor", [](Options& o) { o.cursor = Cursor::shown; return true; }},
-    {"hide cursor", [](Options& o) { o.cursor = Cursor::hidden; return true; }},
-    {"enable key buffering", [](Options& o) { o.key_buffering = true; return true; }},
-    {"disable key buffering", [](Options& o) { o.key_buffering = false; return true; }},
-    {"enable blocking", [](Options& o) { o.blocking = true; return true; }},
-    {"disable blocking", [](Options& o) { o.blocking = false; return true; }},
-    {"enable logging", [](Options&) { return log::enable(); }},
-    {"disable logging", [](Options&) { log::disable(); return true; }},
-};
+// A value option, its number's range and the setting it goes to.
+constexpr OptionText takes(const char* text, int32_t low, int32_t high, int32_t Options::*field) {
+  return {text, nullptr, field, low, high};
+}
 
-// Options with a whole number: "<text> <number>".
-struct Value {
-  const char* text;
-  int32_t low, high;
-  int32_t Options::*field;
-};
-
-const Value kValues[] = {
-    {"default width", 1, 16384, &Options::width},
-    {"default height", 1, 16384, &Options::height},
-    {"default bits", 8, 32, &Options::bits},
-    {"frequency", 1, 1000, &Options::frequency},
+// Every option, in the order of vtr.h's table; within a group the last
+// option sent wins.
+const OptionText kOptions[] = {
+    sets("default output", [](Options& o) { o.fullscreen = false; return true; }),
+    sets("windowed output", [](Options& o) { o.fullscreen = false; return true; }),
+    sets("fullscreen output", [](Options& o) { o.fullscreen = true; return true; }),
+    takes("default width", 1, kMaxSide, &Options::width),
+    takes("default height", 1, kMaxSide, &Options::height),
+    takes("default bits", 8, 32, &Options::bits),  // and a standard depth
+    sets("resizable window", [](Options& o) { o.resizable = true; return true; }),
+    sets("fixed window", [](Options& o) { o.resizable = false; return true; }),
+    sets("windowed primary direct", [](Options& o) { o.windowed_path = PresentPath::direct; return true; }),
+    sets("windowed primary secondary", [](Options& o) { o.windowed_path = PresentPath::secondary; return true; }),
+    sets("fullscreen primary direct", [](Options& o) { o.fullscreen_path = PresentPath::direct; return true; }),
+    sets("fullscreen primary secondary", [](Options& o) { o.fullscreen_path = PresentPath::secondary; return true; }),
+    sets("center window", [](Options& o) { o.centred = true; return true; }),
+    sets("default window position", [](Options& o) { o.centred = false; return true; }),
+    sets("synchronized update", [](Options& o) { o.vsync = true; return true; }),
+    sets("unsynchronized update", [](Options& o) { o.vsync = false; return true; }),
+    sets("default nearest", [](Options& o) { o.placement = Placement::top_left; return true; }),
+    sets("center nearest", [](Options& o) { o.placement = Placement::centred; return true; }),
+    sets("default stretch", [](Options& o) { o.placement = Placement::stretched; return true; }),
+    sets("default cursor", [](Options& o) { o.cursor = Cursor::automatic; return true; }),
+    sets("show cursor", [](Options& o) { o.cursor = Cursor::shown; return true; }),
+    sets("hide cursor", [](Options& o) { o.cursor = Cursor::hidden; return true; }),
+    takes("frequency", 1, 1000, &Options::frequency),
+    sets("enable key buffering", [](Options& o) { o.key_buffering = true; return true; }),
+    sets("disable key buffering", [](Options& o) { o.key_buffering = false; return true; }),
+    sets("enable blocking", [](Options& o) { o.blocking = true; return true; }),
+    sets("disable blocking", [](Options& o) { o.blocking = false; return true; }),
+    sets("enable logging", [](Options&) { return log::enable(); }),
+    sets("disable logging", [](Options&) { log::disable(); return true; }),
 };
 
 // Digits only, with an optional minus so that "-5" is told it is too small;
@@ -76,7 +71,8 @@ bool parse_whole(std::string_view text, int64_t& value) {
   return true;
 }
 
-bool apply_value(Options& options, const Value& v, std::string_view number, std::string& why) {
+bool apply_value(Options& options, const OptionText& v, std::string_view number,
+                 std::string& why) {
   int64_t value;
   if (number.empty()) {
     why = "no value after the option's name";
@@ -103,7 +99,16 @@ bool apply_value(Options& options, const Value& v, std::string_view number, std:
   return true;
 }
 
+// The value option whose text begins option, or nullptr.
+const OptionText* value_option_named_in(std::string_view option) {
+  for (const OptionText& o : kOptions)
+    if (o.takes_value() && option.starts_with(o.text)) return &o;
+  return nullptr;
+}
+
 }  // namespace
+
+std::span<const OptionText> option_list() { return kOptions; }
 
 bool apply_option(Options& options, const char* text, std::string& why) {
   if (!text) {
@@ -112,27 +117,31 @@ bool apply_option(Options& options, const char* text, std::string& why) {
   }
   std::string_view option(text);
   std::string quoted = show(Text{text}) + ": ";
-  for (const Switch& s : kSwitches) {
-    if (option != s.text) continue;
+  for (const OptionText& s : kOptions) {
+    if (s.takes_value() || option != s.text) continue;
     if (s.apply(options)) return true;
     // Only logging can fail: its reason is this call's error, not a second one.
     why = quoted + log::take_failure();
     return false;
   }
-  for (const Value& v : kValues) {
-    std::string_view name(v.text);
-    if (option == name) {
-      why = quoted + "needs a value: the text, one space and a whole number";
-      return false;
-    }
-    if (option.size() > name.size() && option.substr(0, name.size()) == name &&
-        option[name.size()] == ' ') {
-      if (apply_value(options, v, option.substr(name.size() + 1), why)) return true;
-      why = quoted + why;
-      return false;
-    }
+  const OptionText* v = value_option_named_in(option);
+  if (!v) {
+    why = quoted + "unknown option";
+    return false;
   }
-  why = quoted + "unknown option";
+  std::string_view rest = option.substr(std::string_view(v->text).size());
+  if (rest.empty()) {
+    why = quoted + "needs a value: the text, one space and a whole number";
+    return false;
+  }
+  // "frequency:60" and "default widthx640" name a value option but do not
+  // separate the number from it as the option's form asks.
+  if (rest[0] != ' ') {
+    why = quoted + show(Text{v->text}) + " expects one space and a whole number";
+    return false;
+  }
+  if (apply_value(options, *v, rest.substr(1), why)) return true;
+  why = quoted + why;
   return false;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "display/display.h"
@@ -16,6 +17,22 @@ struct Options : display::ConsoleSettings {
   bool key_buffering = true;
   bool blocking = false;
 };
+
+// One text that vtr_console_option takes. A switch is the text alone and
+// applies its effect; a value option is the text, one space and a whole
+// number from low to high, stored in its field.
+struct OptionText {
+  const char* text;
+  bool (*apply)(Options&) = nullptr;    // a switch: false when it failed (only logging can)
+  int32_t Options::*field = nullptr;    // a value option: where its number goes
+  int32_t low = 0, high = 0;
+
+  bool takes_value() const { return field != nullptr; }
+};
+
+// Every option, in the order of the table in vtr.h (a test holds the two
+// to each other).
+std::span<const OptionText> option_list();
 
 // Applies one option text to options (logging goes to the log at once).
 // false: nothing changed and why says what is wrong with the text.

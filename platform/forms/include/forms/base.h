@@ -14,17 +14,8 @@ class TObject {
   virtual ~TObject() = default;
 };
 
-// A component belongs to an owner, its form (forms themselves have none).
-class TComponent : public TObject {
- public:
-  TComponent* Owner() const { return owner_; }
-
- protected:
-  explicit TComponent(TComponent* owner) : owner_(owner) {}
-
- private:
-  TComponent* owner_;
-};
+// A component: a form or one of its controls.
+class TComponent : public TObject {};
 
 // Colours are 0xRRGGBB.
 using TColor = std::uint32_t;

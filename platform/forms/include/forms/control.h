@@ -57,9 +57,10 @@ class TControl : public TComponent {
   void SetFont(const TFont& font);
 
  protected:
-  // `widget` is the FLTK part of the control being built. A tab sheet passes
-  // is_page; only a page control takes those, and it takes nothing else
-  // (std::invalid_argument otherwise).
+  // `widget` is the FLTK part of the control being built. `owner` is its
+  // form, named as forms name it; the parent's widget holds the control, so
+  // the owner is not kept. A tab sheet passes is_page; only a page control
+  // takes those, and it takes nothing else (std::invalid_argument otherwise).
   TControl(Fl_Widget& widget, TComponent* owner, TWinControl* parent, bool is_page = false);
 
   // Shows Font() in the widget; the base sets the label font. A control that

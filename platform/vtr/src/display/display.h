@@ -59,8 +59,9 @@ class Events {
   virtual ~Events() = default;
   virtual void key_pressed(int32_t code) = 0;  // a key code as vtr.h defines
   virtual void close_requested() = 0;          // the window's close box
-  // The console's window is gone (another program destroyed it): reported
-  // once, as an error, and taken as a close request.
+  // The console's window is gone (another program destroyed it, or its
+  // Wayland compositor went away): reported once, as an error, and taken
+  // as a close request.
   virtual void window_lost(const std::string& why) = 0;
   // A problem that did not stop the call (a fallback the backend took).
   virtual void problem(const std::string& message) = 0;

@@ -7,6 +7,7 @@
 #include "environment.h"
 #include "formats.h"
 #include "quote.h"
+#include "size_limit.h"
 #include "vtr.h"
 
 namespace vtr::display {
@@ -19,8 +20,7 @@ bool parse_mode(const std::string& item, Mode& mode) {
     return false;
   char rest;
   if (in >> rest) return false;
-  return standard_bits(mode.bits) && mode.width >= 1 && mode.width <= 16384 && mode.height >= 1 &&
-         mode.height <= 16384;
+  return standard_bits(mode.bits) && valid_side(mode.width) && valid_side(mode.height);
 }
 
 }  // namespace
@@ -37,8 +37,8 @@ bool MemoryBackend::start(std::string& error) {
     std::string item = list.substr(start, end - start);
     Mode mode;
     if (!parse_mode(item, mode)) {
-      error = "VTR_MEMORY_MODES " + quoted(list) + ": " + quoted(item) +
-              " is not WxHxB (sides 1..16384; bits 8, 15, 16, 24 or 32)";
+      error = "VTR_MEMORY_MODES " + quoted(list) + ": " + quoted(item) + " is not WxHxB (sides 1.." +
+              std::to_string(kMaxSide) + "; bits 8, 15, 16, 24 or 32)";
       return false;
     }
     modes_.push_back(mode);

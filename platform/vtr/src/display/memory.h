@@ -29,7 +29,6 @@ class MemoryBackend final : public Backend {
   void message_box(const std::string&, const std::string&) override {}
 
   // What the tests use.
-  bool is_open() const { return open_; }
   // The console's frame as its last present gave it (pitch = width *
   // bytes); false when nothing was presented since the open.
   bool last_frame(Frame& frame) const;

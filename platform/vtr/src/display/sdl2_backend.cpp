@@ -10,6 +10,7 @@
 #include "display/sdl2_message_box.h"
 #include "display/sdl2_mode_guard.h"
 #include "display/sdl2_modes.h"
+#include "display/sdl2_wayland_connection.h"
 #include "display/sdl2_window_system.h"
 #include "log.h"
 
@@ -31,7 +32,9 @@ bool start_video_driver(std::string& error) {
       video_note = std::string("video on ") + SDL_GetCurrentVideoDriver() + ": " + driver.reason;
       return true;
     }
-    error = sdl_error("SDL video cannot start");
+    error = sdl_error(driver.name.empty() ? std::string("SDL video cannot start")
+                                          : "SDL video cannot start on " + driver.name + " (" +
+                                                driver.reason + ")");
   }
   return false;
 }
@@ -50,6 +53,7 @@ bool start_video(std::string& error) {
 
 void stop_video() {
   if (--video_users > 0) return;
+  renderer_chooser().settle();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -98,7 +102,7 @@ bool Sdl2Backend::open(const OpenRequest& request, Events& events, std::string& 
   request_ = request;
   direct_ =
       (request.fullscreen ? request.fullscreen_path : request.windowed_path) == PresentPath::direct;
-  const RendererChoice choice = direct_ ? RendererChoice{} : choose_renderer();
+  const RendererChoice choice = direct_ ? RendererChoice{} : renderer_chooser().choose();
   on_surface_ = direct_ || choice.software;
   if (!create_window(events, error)) {
     close();
@@ -253,7 +257,9 @@ bool Sdl2Backend::start_surface(const RendererChoice& choice, std::string& error
   return settle_surface(error);
 }
 
-int Sdl2Backend::event_fd() const { return event_descriptor(window_.get()); }
+int Sdl2Backend::event_fd() const {
+  return video_on_wayland() ? wayland_descriptor(window_.get()) : event_descriptor(window_.get());
+}
 
 bool Sdl2Backend::minimised() const {
   return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) != 0;
@@ -277,8 +283,10 @@ void Sdl2Backend::close() {
   take_error_.clear();
   pending_.clear();
   exposed_ = false;
-  gone_ = loss_due_ = stepped_aside_ = false;
+  gone_ = stepped_aside_ = false;
+  loss_.clear();
   keep_focus_until_ = 0;
+  raise_asked_at_ = 0;
   SDL_ShowCursor(SDL_ENABLE);
 }
 
@@ -304,6 +312,9 @@ void Sdl2Backend::unlink() {
 
 std::unique_ptr<Backend> make_sdl2_backend(std::string& error) {
   if (!start_video(error)) return nullptr;
+  // The console opens later (the program's user presses Start): whatever
+  // the secondary path needs to know of the machine is found out meanwhile.
+  renderer_chooser().prepare();
   return std::make_unique<Sdl2Backend>();
 }
 

@@ -69,6 +69,8 @@ class Sdl2Backend final : public Backend {
   // present after opening (the program shows its other windows between the
   // open and its first frames).
   static constexpr Uint64 kKeepFocusMs = 1000;
+  // How long a compositor may take to answer an activation request.
+  static constexpr Uint64 kActivationWaitMs = 250;
   static constexpr Uint64 kFromFirstPresent = ~Uint64{0};
 
   static void route(const SDL_Event& event);
@@ -89,7 +91,9 @@ class Sdl2Backend final : public Backend {
   bool present_shown(const Frame& frame, std::string& error);
   void repaint();
   void check_gone();
+  void check_connection();
   void keep_focus();
+  void keep_focus_on_wayland(Uint64 now, bool focused);
   void link();
   void unlink();
 
@@ -121,10 +125,11 @@ class Sdl2Backend final : public Backend {
   // close box, until its next pump hands them on.
   std::vector<int32_t> pending_;
   bool exposed_ = false;       // uncovered since its last repaint
-  // Another program destroyed the window: nothing is shown any more, and
-  // the next pump tells the console (loss_due_), once.
+  // Another program destroyed the window, or its Wayland compositor went
+  // away: nothing is shown any more, and the next pump tells the console
+  // why (loss_), once.
   bool gone_ = false;
-  bool loss_due_ = false;
+  std::string loss_;
   // A full screen minimised because the user switched away, until it is
   // restored.
   bool stepped_aside_ = false;
@@ -134,6 +139,9 @@ class Sdl2Backend final : public Backend {
   // at each present: the program's other windows, shown just after the
   // console, must not keep the keys meant for it.
   Uint64 keep_focus_until_ = 0;
+  // On Wayland: when the console asked for the focus it has not had since
+  // (0: no request waits).
+  Uint64 raise_asked_at_ = 0;
   Sdl2Backend* next_open_ = nullptr;
 };
 

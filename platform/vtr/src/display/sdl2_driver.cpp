@@ -22,16 +22,38 @@ bool libdecor_has_plugin() {
   return false;
 }
 
+// With no plugin libdecor draws nothing that xdg-shell would not. SDL 2.26
+// destroys a window without its libdecor frame, and the compositor's next
+// word for that frame (when another window takes the focus) calls SDL back
+// for the window it has freed: a console reopened with the plugin there
+// crashes (and resizing a frame that was hidden and shown again crashes in
+// libdecor 0.1). Debian 12 installs the plugin with SDL by default.
+bool libdecor_usable() {
+  SDL_version linked;
+  SDL_GetVersion(&linked);
+  return SDL_VERSIONNUM(linked.major, linked.minor, linked.patch) >= SDL_VERSIONNUM(2, 28, 0) &&
+         libdecor_has_plugin();
+}
+
 }  // namespace
 
 std::vector<VideoDriver> video_drivers() {
   const std::string asked = env("SDL_VIDEODRIVER");
   if (!asked.empty()) return {{asked, "SDL_VIDEODRIVER asks for it"}};
-  std::vector<VideoDriver> drivers;
-  if (wayland_compositor_live())
-    drivers.push_back({"wayland", "WAYLAND_DISPLAY names a live compositor"});
-  drivers.push_back({"", drivers.empty() ? "no live Wayland compositor" : "Wayland did not start"});
-  return drivers;
+  const WaylandSocket wayland = probe_wayland_socket();
+  switch (wayland.kind) {
+    case WaylandSocket::Kind::compositor:
+      // A desktop session runs Xwayland beside the compositor, and SDL
+      // would take X11.
+      if (!wayland.named) return {{"", "WAYLAND_DISPLAY is not set"}};
+      return {{"wayland", "WAYLAND_DISPLAY names a live compositor"},
+              {"", "Wayland did not start"}};
+    case WaylandSocket::Kind::other:
+      // SDL's own choice would try that socket when X11 is not there.
+      return {{"x11", "no Wayland compositor at " + wayland.what}};
+    case WaylandSocket::Kind::none: break;
+  }
+  return {{"", "no live Wayland compositor"}};
 }
 
 void apply_video_hints(const VideoDriver& driver) {
@@ -43,10 +65,19 @@ void apply_video_hints(const VideoDriver& driver) {
   // must allow.
   const bool wayland = driver.name.rfind("wayland", 0) == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, wayland ? "1" : "0");
-  // With no plugin libdecor draws nothing that xdg-shell would not, and
-  // SDL 2.26 through it crashed on reopening a console (in a callback for
-  // the window it had closed); SDL then uses xdg-shell directly.
-  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, libdecor_has_plugin() ? "1" : "0");
+  // SDL then uses xdg-shell directly, with the compositor's decorations
+  // where it offers them.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, libdecor_usable() ? "1" : "0");
+  // On Windows: window sizes in the desktop's logical pixels, and a
+  // window's device pixels (SDL_GetWindowSizeInPixels) as many more as the
+  // display's scale, as on Wayland, so that the placement shows each
+  // console pixel as whole device pixels. With it SDL declares the process
+  // per-monitor (v2) DPI aware, falling back to what older Windows offer,
+  // unless the program declared its awareness already (in its manifest):
+  // the system refuses a second declaration. An unaware program's windows
+  // are scaled, blurred, by Windows. The other systems' drivers do not
+  // read the hint.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
 }
 
 bool video_on_wayland() {

@@ -14,10 +14,12 @@ struct VideoDriver {
   std::string reason;
 };
 
-// The drivers to try, in order. A user's SDL_VIDEODRIVER is the only one;
-// else native Wayland first when WAYLAND_DISPLAY names a live compositor
+// The drivers to try, in order. A user's SDL_VIDEODRIVER is the only one.
+// Else: native Wayland first when WAYLAND_DISPLAY names a live compositor
 // (a desktop session runs Xwayland too, and SDL would take X11), then
-// SDL's own choice.
+// SDL's own choice; X11 alone when the Wayland socket holds something that
+// is not a compositor (SDL's own choice would crash or hang on it); SDL's
+// own choice otherwise.
 std::vector<VideoDriver> video_drivers();
 
 // Sets SDL's hints for starting video with driver; call before

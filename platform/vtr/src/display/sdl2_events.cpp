@@ -4,9 +4,11 @@
 #include "display/sdl2_backend.h"
 
 #include <string>
+#include <utility>
 
 #include "display/sdl2_keys.h"
 #include "display/sdl2_mode_guard.h"
+#include "display/sdl2_wayland_connection.h"
 #include "display/sdl2_window_system.h"
 #include "vtr.h"
 
@@ -54,7 +56,15 @@ void Sdl2Backend::route_pending() {
 void Sdl2Backend::check_gone() {
   if (gone_ || !window_gone(window_.get())) return;
   gone_ = true;
-  loss_due_ = true;
+  loss_ = "its window was destroyed by another program";
+}
+
+// SDL answers a compositor that went away with one quit event, which is
+// no console's, and then carries on as if nothing had happened.
+void Sdl2Backend::check_connection() {
+  if (gone_) return;
+  loss_ = wayland_connection_lost(window_.get());
+  gone_ = !loss_.empty();
 }
 
 void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
@@ -69,23 +79,24 @@ void Sdl2Backend::pump(Events& events, int32_t wait_ms) {
     // event source no longer shows it.
     route_pending();
   }
+  // SDL sends what its pump queued (the answer to a compositor's ping)
+  // only as its next pump begins.
+  wayland_flush(window_.get());
+  check_connection();
   for (const int32_t code : pending_) {
     if (code == VTR_KEY_CLOSE) events.close_requested();
     else events.key_pressed(code);
   }
   pending_.clear();
-  if (loss_due_) {
-    loss_due_ = false;
-    events.window_lost("its window was destroyed by another program");
-  }
+  if (!loss_.empty()) events.window_lost(std::exchange(loss_, std::string()));
 }
 
 // Whatever the second pass above could not finish: a repaint due again
 // (events keep coming), events read off the connection by a later request,
 // events routed here by another console's pump.
 bool Sdl2Backend::events_left() const {
-  return exposed_ || !pending_.empty() || loss_due_ ||
-         (window_ && !gone_ && events_queued(window_.get()));
+  return exposed_ || !pending_.empty() || !loss_.empty() ||
+         (window_ && !gone_ && (events_queued(window_.get()) || wayland_events_queued(window_.get())));
 }
 
 // SDL's one queue: what is routed to no open console is dropped.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "display/sdl2_driver.h"
 #include "display/sdl2_placement.h"
 #include "display/sdl2_window_system.h"
 #include "log.h"
@@ -82,11 +83,38 @@ bool Sdl2Backend::present_shown(const Frame& frame, std::string& error) {
 
 void Sdl2Backend::keep_focus() {
   if (keep_focus_until_ == 0) return;
-  if (keep_focus_until_ == kFromFirstPresent) keep_focus_until_ = SDL_GetTicks64() + kKeepFocusMs;
-  if (SDL_GetTicks64() > keep_focus_until_) keep_focus_until_ = 0;
-  else if (!(SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) &&
-           own_window_active(window_.get()))
-    SDL_RaiseWindow(window_.get());
+  const Uint64 now = SDL_GetTicks64();
+  if (keep_focus_until_ == kFromFirstPresent) keep_focus_until_ = now + kKeepFocusMs;
+  const bool focused = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  if (video_on_wayland()) keep_focus_on_wayland(now, focused);
+  else if (now > keep_focus_until_) keep_focus_until_ = 0;
+  else if (!focused && own_window_active(window_.get())) SDL_RaiseWindow(window_.get());
+}
+
+// A compositor tells a client nothing of the other windows, and lets it
+// take the focus only through its activation protocol, which
+// SDL_RaiseWindow asks through where the compositor offers it. A compositor
+// that offers none gives the focus to each window it maps, and on top (a
+// full screen above the panel): a console still without the focus a while
+// after asking is mapped again, once, at a place the compositor chooses.
+// A request made in time is seen through, however slow the frames.
+void Sdl2Backend::keep_focus_on_wayland(Uint64 now, bool focused) {
+  if (raise_asked_at_ == 0) {
+    if (now > keep_focus_until_) {
+      keep_focus_until_ = 0;
+    } else if (!focused) {
+      SDL_RaiseWindow(window_.get());
+      raise_asked_at_ = now;
+    }
+  } else if (focused) {
+    raise_asked_at_ = 0;
+  } else if (now - raise_asked_at_ >= kActivationWaitMs) {
+    log::line("note: the compositor did not give the console the keyboard focus when asked: "
+              "the console's window is mapped again, which gives it");
+    SDL_HideWindow(window_.get());
+    SDL_ShowWindow(window_.get());
+    keep_focus_until_ = 0;
+  }
 }
 
 bool Sdl2Backend::take(const Frame& part) {
