@@ -22,7 +22,7 @@ packages=(
   # the peak memory of a process tree (bench/program_memory.sh)
   time
   # a private X server, a window manager and the tools that drive them
-  xvfb xauth xdotool imagemagick x11-utils openbox wmctrl
+  xvfb xauth xdotool imagemagick x11-utils openbox wmctrl procps
   # a display with real modes for the full-screen tests (scripts/with-xorg.sh)
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # a private Wayland compositor with Xwayland, for the Wayland tests, and

@@ -5,8 +5,10 @@
 # the toolkit (vtr.h, the import library libvtr.dll.a and vtr.def), a
 # README.txt and the licence. Builds the libraries for Windows
 # (scripts/windows-deps.sh, reused when unchanged) and the windows preset
-# first; fails naming every file it cannot find.
-# Usage: scripts/package-windows.sh
+# first, unless --no-build asks for the zip of the build as it is (the
+# Windows build's test of the zip makes it so); fails naming every file it
+# cannot find.
+# Usage: scripts/package-windows.sh [--no-build]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,10 +20,16 @@ name=VTRSetupTest-$version-win64
 build=$root/build-windows
 out=$root/build/package
 
-scripts/windows-deps.sh
-{ cmake --preset windows >/dev/null && cmake --build --preset windows --parallel "${JOBS:-6}"; } ||
-  fail "the Windows build failed (above); the zip needs from it VTRSetupTest.exe, vtr.dll," \
-    "vtr-mode-guard.exe, libvtr.dll.a and vtr.def"
+case ${1:-} in
+  --no-build) ;;
+  "")
+    scripts/windows-deps.sh
+    { cmake --preset windows >/dev/null && cmake --build --preset windows --parallel "${JOBS:-6}"; } ||
+      fail "the Windows build failed (above); the zip needs from it VTRSetupTest.exe, vtr.dll," \
+        "vtr-mode-guard.exe, libvtr.dll.a and vtr.def"
+    ;;
+  *) fail "usage: $0 [--no-build]" ;;
+esac
 
 # Each file the zip holds, where the build leaves it (the first place of
 # those named that has it).

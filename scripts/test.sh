@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the optimised, the sanitizer and the clang configurations and runs
 # every test of each, then the effects' tests (the fade's worker threads)
-# under the thread sanitizer, then the Windows build and its tests under
-# wine. Tests that need a display get a private X
-# server with a window manager (scripts/with-display.sh); the Wayland tests
-# start a private compositor of their own (scripts/with-wayland.sh).
+# under the thread sanitizer, then the Windows build (the program, vtr.dll,
+# its zip) and its tests under wine. Tests that need a display get a
+# private X server with a window manager (scripts/with-display.sh); the
+# Wayland tests start a private compositor of their own
+# (scripts/with-wayland.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,8 +36,9 @@ TSAN_OPTIONS="halt_on_error=1" ctest --preset tsan --parallel "$jobs"
 
 # The Windows build, cross-built with mingw-w64 on its libraries built for
 # Windows (reused when unchanged), and its tests under wine: the forms'
-# tests on a private display, libvtr's console tests on X servers of their
-# own.
+# tests, the program driven end to end and its zip in use on a private
+# display; libvtr's console tests and the program's full screens on X
+# servers of their own.
 JOBS=$jobs scripts/windows-deps.sh
 cmake --preset windows >/dev/null
 cmake --build --preset windows --parallel "$jobs"

@@ -2,14 +2,16 @@
 # The whole program as a user drives it, on the X display in $DISPLAY (a
 # window manager running) with real windows (the sdl2 console):
 #
-#   start; Start: the console "Corvane example" shows coloured balls; tick
-#   "fade": its first and last rows turn black; a key in the console: the
+#   start; Start: the console "Corvane example" shows coloured balls, which
+#   move; tick "fade": they leave trails (many more pixels lit), and its
+#   first and last rows turn black; a key in the console: the
 #   console closes and the setup window comes back; Start again; the
 #   animation window's close box: the setup window comes back and the console
 #   stays open on its last frame; Exit: the program ends with status 0.
 #
 # Usage: ball_madness.sh PROGRAM SHOTS_DIR
-# The screenshots it judges are left in SHOTS_DIR, to look at.
+# The screenshots it judges are left in SHOTS_DIR, to look at. The same test
+# drives the Windows program under wine (under_wine.sh).
 set -euo pipefail
 
 program=$1
@@ -65,12 +67,19 @@ sleep 0.5
 shoot "$console" console
 expect_balls "$shots/console.png"
 height=$(identify -format '%h' "$shots/console.png")
+# The balls move: a later frame differs in many pixels.
+sleep 0.3
+import -window "$console" "$shots/console-moved.png"
+moved=$(compare -metric AE "$shots/console.png" "$shots/console-moved.png" null: 2>&1 || true)
+[ "$moved" -gt 300 ] 2>/dev/null || fail "the balls do not move: $moved pixels changed in 0.3 s"
 
 # "fade": the first and the last row go black, the balls leave fading trails.
 click "$main" "${fade_box[@]}"
 sleep 0.5
 shoot "$console" console-fade
 expect_balls "$shots/console-fade.png"
+plain=$(lit "$shots/console.png") faded=$(lit "$shots/console-fade.png")
+[ "$faded" -gt $((plain * 3)) ] || fail "no trails with fade: $faded pixels lit, $plain without"
 for row in 0 $((height - 1)); do
   mean=$(row_mean "$shots/console-fade.png" $row)
   [ "$mean" = 0 ] || fail "row $row of the faded console is not black (mean $mean)"

@@ -4,9 +4,13 @@
 # after each way a run ends (a key in the console, the console's close box,
 # the animation window's close box, a Start whose console cannot open),
 # the waiting program uses no CPU (at most 5 clock ticks in 3 s, read from
-# /proc) and its log does not grow. Exit ends the program.
+# /proc) and its log does not grow. During a run, paced by "synchronized
+# update" (the default), the frame loop sleeps between frames (its thread
+# busy at most a third of the time). Exit ends the program.
 #
 # Usage: idle_between_runs.sh PROGRAM
+# The same test drives the Windows program under wine (under_wine.sh),
+# where the wine server counts as part of the program.
 set -euo pipefail
 
 program=$1
@@ -32,6 +36,21 @@ expect_idle() {
   [ "$bytes" = 0 ] || fail "the log grew by $bytes bytes in 3 s of waiting $after: $(tail -n 3 "$VTR_LOG")"
 }
 
+# The CPU time of the program's first thread, its frame loop, in clock ticks.
+loop_ticks() { sed 's/^.*) //' /proc/$pid/task/$pid/stat | awk '{ print $12 + $13 }'; }
+
+# Measures 3 s of a paced run: the frame loop sleeps between frames. (Under
+# wine, Direct3D's own worker thread spins between frames: it is reported
+# with the whole process, not judged.)
+expect_paced() {
+  local loop=$(loop_ticks) all=$(cpu_ticks)
+  sleep 3
+  loop=$(($(loop_ticks) - loop))
+  all=$(($(cpu_ticks) - all))
+  echo "$name: during a paced run: the frame loop $loop clock ticks in 3 s, the whole program $all"
+  [ "$loop" -le 100 ] || fail "the frame loop used $loop clock ticks in 3 s of a paced run"
+}
+
 # A run of a few frames.
 run_a_while() {
   start_run
@@ -42,6 +61,7 @@ run_a_while() {
 nothing() { :; }
 by_key() {
   run_a_while
+  expect_paced
   xdotool windowactivate --sync "$console" 2>/dev/null || true
   xdotool key q
   # The key's press ends the run; its release must not reach the setup window.

@@ -106,9 +106,48 @@ start_run() {
   main=$(window "Corvane Vistrel Tester")
 }
 
+# The modes the setup window listed, as the toolkit's log ($VTR_LOG) saw
+# them asked for: one "index WIDTHxHEIGHT" a line.
+listed_modes() {
+  awk -F'[(,)= ]+' '
+    /^ConsoleMode\(/ { index_of[$NF] = $3 }
+    /^ModeWidth\(/ { width[$2] = $NF }
+    /^ModeHeight\(/ { print index_of[$2], width[$2] "x" $NF }' "$VTR_LOG"
+}
+
+# Selects the first mode of this size in the setup window's list, with the
+# keyboard as a user would (the rows differ per display and system).
+select_mode() {
+  local size=$1 row
+  row=$(listed_modes | awk -v size="$size" '$2 == size { print $1; exit }')
+  [ -n "$row" ] || fail "no $size mode listed: $(listed_modes | tr '\n' ' ')"
+  click "$(window FormVTRSetup)" 100 113  # the list's first row
+  [ "$row" -eq 0 ] || xdotool key --repeat "$row" --delay 20 Down
+}
+
+# The processes that work for the program: itself and, under wine, the
+# wine server of its prefix, which works in a folder named for the prefix's
+# device and inode (in hexadecimal).
+program_processes() {
+  echo $pid
+  [ -n "${WINEPREFIX:-}" ] || return 0
+  local folder server
+  folder=$(printf 'server-%s-%x' "$(stat -c %D "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+  for server in $(pgrep -x 'wineserver(64)?'); do
+    [ "$(basename "$(readlink /proc/$server/cwd 2>/dev/null)")" = "$folder" ] && echo $server
+  done
+  return 0
+}
+
 # The CPU time the program has used, in clock ticks (utime + stime; the
-# fields after the command's name, which ends with ") ").
-cpu_ticks() { sed 's/^.*) //' /proc/$pid/stat | awk '{ print $12 + $13 }'; }
+# fields after the command's name, which ends with ") "), with that of the
+# processes working for it.
+cpu_ticks() {
+  local p
+  for p in $(program_processes); do
+    sed 's/^.*) //' /proc/$p/stat 2>/dev/null | awk '{ print $12 + $13 }'
+  done | awk '{ sum += $1 } END { print sum + 0 }'
+}
 
 # Waits for the message box of this title and presses its OK: "vtr error"
 # for the toolkit's own box, VTRSetupTest for the program's. The toolkit's

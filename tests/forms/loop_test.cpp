@@ -12,17 +12,16 @@ namespace {
 using forms::Application;
 using MessageLoop = ApplicationTest;
 
-// Each pass of the loop calls the handler once; an idle loop sleeps in its
-// wait instead of passing again and again. Run, with nothing to do but
-// show its form and close it on a timer half a second later, makes a few
-// passes; a loop that did not wait would make many thousands.
+// The first pass of the loop calls the handler once, and so does each pass
+// after something was handled; an idle loop sleeps in its wait instead of
+// passing again and again. Run, with nothing to do but show its form and
+// close it on a timer half a second later, makes a few passes; a loop that
+// did not wait would make many thousands.
 TEST_F(MessageLoop, AfterEachPassCallsItsHandlerOncePerPassAndSleepsWhenIdle) {
   int passes = 0;
   Application->AfterEachPass([&] { ++passes; });
   Application->ProcessMessages();
   EXPECT_EQ(passes, 1);
-  Application->ProcessMessages();
-  EXPECT_EQ(passes, 2);
 
   forms::TForm* form = nullptr;
   Application->CreateForm(form);

@@ -1,6 +1,7 @@
 // The forms on Windows (under wine here): the design's fonts in installed
-// faces, with the design's tightest line still fitting its list, and a
-// form's client area as its designed frame leaves it.
+// faces, with the design's tightest line still fitting its list, a form's
+// client area as its designed frame leaves it, and the loop's handlers
+// for each pass left alone by the system's own timers.
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
@@ -89,6 +90,37 @@ TEST_F(FormsOnWindows, AFormsClientAreaIsItsDesignedFrameLess) {
   ClientToScreen(fl_xid(form), &origin);
   EXPECT_EQ(origin.x, 331);
   EXPECT_EQ(origin.y, 83);
+}
+
+// While the pointer rests on a window, wine (and Windows, for hover) sends
+// it the system's mouse-tracking timer a few times a second: those passes
+// must not call the handlers, or a library served by them (the toolkit's
+// calls, each logged) works all the time the program waits. Any other
+// message calls them once, in the pass after it.
+TEST_F(FormsOnWindows, TheSystemsOwnTimersCallNoPassHandler) {
+  constexpr UINT kSystemTimer = 0x0118;
+  forms::TForm* form = nullptr;
+  Application->CreateForm(form);
+  ShowDrawn(*form);
+  int passes = 0;
+  Application->AfterEachPass([&] { ++passes; });
+  Application->ProcessMessages();
+  ASSERT_EQ(passes, 1);
+
+  const struct {
+    const char* what;
+    UINT message;
+    int passes_after;
+  } cases[] = {
+      {"the mouse-tracking timer", kSystemTimer, 0},
+      {"a message of the program's", WM_USER, 1},
+  };
+  for (const auto& c : cases) {
+    passes = 0;
+    ASSERT_TRUE(PostMessageW(fl_xid(form), c.message, 0xFFFA, 0));
+    for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+    EXPECT_EQ(passes, c.passes_after) << c.what;
+  }
 }
 
 }  // namespace

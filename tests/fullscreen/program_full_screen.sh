@@ -3,8 +3,9 @@
 # with real modes (scripts/with-xorg.sh: desktop 1920x1080) and a window
 # manager:
 #
-#   a mode selected (800x600) and "fullscreen output" ticked, Start: the
-#   display takes the mode. The animation window's close box ends the run:
+#   a mode selected (800x600, its row found through the toolkit's log) and
+#   "fullscreen output" ticked, Start: the display takes the mode. The
+#   animation window's close box ends the run:
 #   the setup window comes back, the full screen steps aside (the desktop
 #   mode back within 3 s, the setup window the top window shown) and the
 #   idle program uses no CPU. Start again: the full screen is back in its
@@ -14,16 +15,15 @@
 #   ends the program.
 #
 # Usage: program_full_screen.sh PROGRAM
+# Drives the Windows program under wine (tests/e2e/under_wine.sh) as well.
 set -euo pipefail
 
 program=$1
+work=$(mktemp -d)
+export VTR_LOG=$work/vtr.log
 name=program_full_screen
 # shellcheck source=../e2e/program.sh
 source "$(dirname "$0")/../e2e/program.sh"
-
-# The designed place of the row of mode 22, 800x600 on this display, in the
-# setup window's mode list.
-mode_800x600=(100 443)
 
 screen_mode() { xrandr | awk '/\*/ { print $1; exit }'; }
 in_mode() { [ "$(screen_mode)" = "$1" ]; }
@@ -63,9 +63,10 @@ close_animation_window() {
 }
 
 start_program
+trap 'kill $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 wait_for "setup window" shown FormVTRSetup
+select_mode 800x600
 setup=$(window FormVTRSetup)
-click "$setup" "${mode_800x600[@]}"
 click "$setup" 135 68  # the page "Console Options"
 click "$setup" 27 138  # the box of "fullscreen output"
 
@@ -95,3 +96,4 @@ wait_for "the desktop mode back after the close box" in_mode 1920x1080
 wait_for "setup window" shown FormVTRSetup
 
 exit_program
+rm -rf "$work"

@@ -4,6 +4,7 @@
 // and the display is left as it was.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 // After the test framework: the X headers define None and Bool.
 #include <SDL_syswm.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "reported_errors.h"
+#include "serving.h"
 #include "vtr.h"
 #include "x11_probe.h"
 
@@ -149,6 +151,67 @@ TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
     EXPECT_TRUE(eventually([&] { return probe.windows().empty(); }));
   }
   vtr_surface_destroy(surface);
+  vtr_format_destroy(format);
+  vtr_set_error_handler(nullptr);
+  XSetErrorHandler(previous);
+  XCloseDisplay(other);
+  EXPECT_TRUE(reported().empty()) << reported().front();
+}
+
+// A 160x100 console of format with that title, opened and shown once.
+vtr_console shown_console(const char* title, vtr_format format) {
+  const vtr_console console = vtr_console_create();
+  EXPECT_EQ(vtr_console_option(console, "unsynchronized update"), 1);
+  EXPECT_EQ(vtr_console_option(console, "default width 160"), 1);
+  EXPECT_EQ(vtr_console_option(console, "default height 100"), 1);
+  EXPECT_EQ(vtr_console_open_format(console, title, format, 0), 1);
+  EXPECT_EQ(vtr_console_update(console), 1);
+  return console;
+}
+
+// The consoles' windows share SDL's X connection, which outlives a window
+// that another client destroyed: the event source goes on watching it, so
+// that the program's loop still serves the other consoles between updates
+// (the close box of one left alone wakes it and closes that console).
+TEST(Sdl2GoneWindow, TheOtherConsolesAreStillServedBetweenUpdates) {
+  X11Probe probe;
+  if (!probe.connected()) GTEST_SKIP() << "needs an X display";
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  unsetenv("VTR_DISPLAY");
+  reported().clear();
+  vtr_set_error_handler(record_error);
+  const XErrorHandler previous = XSetErrorHandler(ignore_x_error);
+  const vtr_format format = vtr_format_create_direct(32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  const vtr_console lost = shown_console("gone window test: lost", format);
+  const vtr_console kept = shown_console("gone window test: kept", format);
+  const Window lost_window = probe.wait_for_titled("gone window test: lost");
+  const Window kept_window = probe.wait_for_titled("gone window test: kept");
+  ASSERT_NE(lost_window, 0u);
+  ASSERT_NE(kept_window, 0u);
+
+  XDestroyWindow(other, lost_window);
+  XSync(other, False);
+  // The run on the lost console ends at its close request, and the program
+  // closes it.
+  EXPECT_TRUE(eventually([&] {
+    vtr_console_update(lost);
+    return vtr_console_key(lost) == VTR_KEY_CLOSE;
+  }));
+  vtr_console_close(lost);
+  ASSERT_EQ(reported().size(), 1u);
+  reported().clear();
+
+  // The kept console's last update, then its program leaves it alone.
+  vtr_console_update(kept);
+  serving_until([] { return false; }, 600ms);
+  probe.request_close(kept_window);
+  pollfd source{vtr_event_fd(), POLLIN, 0};
+  EXPECT_EQ(poll(&source, 1, 5000), 1) << "the close box does not wake the program's loop";
+  EXPECT_TRUE(serving_until([&] { return probe.windows().empty(); }))
+      << "the close box between runs left the window up";
+  vtr_console_destroy(kept);
+  vtr_console_destroy(lost);
   vtr_format_destroy(format);
   vtr_set_error_handler(nullptr);
   XSetErrorHandler(previous);

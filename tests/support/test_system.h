@@ -14,8 +14,10 @@ extern const char* const kNullDevice;
 // Whether the system gives libvtr an event descriptor (vtr_event_fd).
 extern const bool kHasEventSource;
 
-// True when the descriptor is readable now or becomes so within ms
-// milliseconds; false, having waited them all, for -1.
+// True when libvtr's event source (descriptor, vtr_event_fd) is readable
+// now or becomes so within ms milliseconds, false once they have passed.
+// Where there is no descriptor (Windows: -1), libvtr wakes the program's
+// loop with a message on the thread's queue instead: true when one waits.
 bool readable_within(int descriptor, int ms);
 
 }  // namespace test_system

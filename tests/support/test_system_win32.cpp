@@ -17,10 +17,20 @@ bool set_env(const char* name, const char* value) {
   return _putenv_s(name, value ? value : "") == 0;
 }
 
-// Nothing of libvtr is a descriptor to wait on here.
+// libvtr's wakes come as a timer of the thread, WM_TIMER on its queue: the
+// source (-1) is readable while one waits there. A wake "at once" is a
+// timer of the shortest period (USER_TIMER_MINIMUM), which a look allows.
 bool readable_within(int, int ms) {
-  Sleep(static_cast<DWORD>(ms));
-  return false;
+  constexpr ULONGLONG kShortestTimer = 3 * USER_TIMER_MINIMUM;
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(ms) + kShortestTimer;
+  for (;;) {
+    MSG message;
+    if (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return false;
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_TIMER,
+                                MWMO_INPUTAVAILABLE);
+  }
 }
 
 }  // namespace test_system

@@ -1,7 +1,7 @@
 // The event source on the memory backend: one descriptor for the library's
-// life (none, and no error, on Windows), a handling that pumps every open
-// console, and only those, and what handling does once a console's program
-// has left it alone.
+// life (none, and no error, on Windows, where its wakes are a timer of the
+// thread), a handling that pumps every open console, and only those, and
+// what handling does once a console's program has left it alone.
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -22,17 +22,12 @@ using testing_support::hex_of;
 using testing_support::take_errors;
 using Clock = std::chrono::steady_clock;
 
-// Whether the event source becomes readable within limit (never, where
-// there is none: then it waits all of limit).
+// Whether libvtr wakes the program's loop within limit: its event source
+// becomes readable or, where there is none, a timer message comes.
 bool wakes_within(Clock::duration limit) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(limit).count();
   return test_system::readable_within(event_source(), static_cast<int>(ms));
 }
-
-// Where there is no event source the program's loop pumps libvtr after
-// each pass instead, with nothing to wake it for a console's due work.
-#define SKIP_WITHOUT_EVENT_SOURCE()                                              \
-  if (!test_system::kHasEventSource) GTEST_SKIP() << "no event source here"
 
 class EventsTest : public testing_support::ToolkitTest {
  protected:
@@ -55,14 +50,13 @@ class EventsTest : public testing_support::ToolkitTest {
     return c;
   }
 
-  // Handles events as a program's loop does whenever the source is
-  // readable (where there is none, after each pass of a loop that passes
-  // every 100 ms), until test holds or limit passes; how long it took.
+  // Handles events as a program's loop does whenever libvtr wakes it,
+  // until test holds or limit passes; how long it took.
   std::optional<Clock::duration> served_until(const std::function<bool()>& test,
                                               Clock::duration limit = 3s) {
     const Clock::time_point start = Clock::now();
     while (Clock::now() - start < limit) {
-      if (wakes_within(100ms) || !test_system::kHasEventSource) vtr_handle_events();
+      if (wakes_within(100ms)) vtr_handle_events();
       if (test()) return Clock::now() - start;
     }
     return std::nullopt;
@@ -99,7 +93,6 @@ TEST_F(EventsTest, HandlingPumpsEachOpenConsoleOnceAndKeepsTheirKeys) {
 }
 
 TEST_F(EventsTest, TheSourceWakesForTheEarliestWakeUntilItIsTaken) {
-  SKIP_WITHOUT_EVENT_SOURCE();
   take_wake();
   EXPECT_FALSE(wakes_within(0ms));
   wake_events_in(10'000);
@@ -117,7 +110,6 @@ TEST_F(EventsTest, TheSourceWakesForTheEarliestWakeUntilItIsTaken) {
 // a key for it; unread once the program has left the console alone, it
 // closes the console, and the source wakes for that with no other event.
 TEST_F(EventsTest, TheCloseBoxOfAConsoleLeftAloneClosesIt) {
-  SKIP_WITHOUT_EVENT_SOURCE();
   const vtr_console c = console_after_a_run();
   memory(c).press_key(VTR_KEY_CLOSE);
   const Clock::time_point pressed = Clock::now();

@@ -6,8 +6,9 @@
 namespace forms {
 
 // From now on tells the repeats of a held key from the user's presses, once
-// the application has connected to the display; a second call does nothing. The window systems
-// tell them apart each in its own way, so each has its own file.
+// the application has connected to the display; a second call does
+// nothing. The window systems tell them apart each in its own way, so each
+// has its own file.
 void WatchKeys();
 
 // Whether the key going down, in the event being handled, is a repeat of a

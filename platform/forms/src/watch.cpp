@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "forms/application.h"
+#include "passes.h"
 
 namespace forms {
 namespace {
@@ -15,7 +16,10 @@ void Readable(FL_SOCKET, void* data) {
   handler();
 }
 
-void Pass(void* data) { static_cast<TPassHandler*>(data)->handler(); }
+void Pass(void* data) {
+  auto* pass = static_cast<TPassHandler*>(data);
+  if (PassSince(pass->seen)) pass->handler();
+}
 
 }  // namespace
 
@@ -37,8 +41,10 @@ void TApplication::UnwatchDescriptor(int descriptor) {
   });
 }
 
-// FLTK runs its checks at the start of each wait, before it sleeps.
+// FLTK runs its checks at the start of each wait, before it sleeps: after
+// the messages of the pass before.
 TPassHandler::TPassHandler(std::function<void()> handler) : handler(std::move(handler)) {
+  WatchPasses();
   Fl::add_check(Pass, this);
 }
 

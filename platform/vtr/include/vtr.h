@@ -107,10 +107,9 @@ typedef uint32_t vtr_error;
  * The log is only ever a regular file on a file system that keeps files
  * (not /proc or /sys), with no other name (no hard link), never reached
  * through a symbolic link (on Windows: through no reparse point, a
- * junction neither); it is emptied the first time the process opens
- * it. A log that
- * cannot be opened, or a write to it that fails (logging then stops), is
- * an error of the call that found it out, raised once.
+ * junction neither); it is emptied the first time the process opens it.
+ * A log that cannot be opened, or a write to it that fails (logging then
+ * stops), is an error of the call that found it out, raised once.
  * ------------------------------------------------------------------------- */
 
 /* The handler: a plain function that gets the error value. */
@@ -317,8 +316,9 @@ VTR_API int32_t vtr_console_height(vtr_console console);
  * - While such a step waits for the console to be left alone, the event
  *   source becomes readable when it is due, with no event of the window
  *   system: a loop that calls vtr_handle_events whenever the source is
- *   readable needs no timer of its own. On Windows nothing wakes the
- *   program's loop for it: it happens at the first pass after it is due.
+ *   readable needs no timer of its own. On Windows a timer of the thread
+ *   (WM_TIMER, no window) wakes the program's loop when it is due, until
+ *   vtr_handle_events has run.
  * A console whose window is lost (another program destroyed it, or its
  * Wayland compositor went away) reports that once, as an error of the call
  * that found it (an update, a key poll or vtr_handle_events), and takes it

@@ -41,7 +41,8 @@ bool Console::open(const display::OpenRequest& request, std::string& why) {
   last_use_ = last_update_ = Clock::now();
   // A backend that keeps the frame starts from the same black frame.
   backend_->take(whole_frame());
-  watch_events(backend_->event_fd());
+  events_fd_ = backend_->event_fd();
+  watch_events(events_fd_);
   return true;
 }
 
@@ -148,8 +149,10 @@ void Console::close_requested() { key_pressed(VTR_KEY_CLOSE); }
 void Console::window_lost(const std::string& why) {
   if (loss_.empty()) loss_ = why;
   // A connection whose other end is gone stays open, readable for ever,
-  // until SDL lets it go.
-  forget_events(backend_->event_fd());
+  // until SDL lets it go: its backend then gives no descriptor. A window
+  // lost on a connection that holds (another program destroyed it) leaves
+  // the connection watched for the other consoles on it.
+  if (backend_->event_fd() < 0) forget_events(events_fd_);
   close_requested();
 }
 

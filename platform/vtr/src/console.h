@@ -97,6 +97,7 @@ class Console final : public display::Events {
   bool open_ = false;
   int32_t width_ = 0, height_ = 0, pitch_ = 0;
   PixelLayout layout_;
+  int events_fd_ = -1;  // the backend's descriptor, watched since the open
   Bytes frame_;
   std::deque<int32_t> keys_;
   uint64_t presses_ = 0;  // every press ever, to see one arrive while waiting

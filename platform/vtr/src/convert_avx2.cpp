@@ -41,7 +41,6 @@ struct Avx2 {
   static Reg madd16(Reg a, Reg b) { return _mm256_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm256_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm256_slli_epi32(a, N); }
-  template <int N> static Reg srli32(Reg a) { return _mm256_srli_epi32(a, N); }
   // Byte 1 of each pixel of a and of b, into its low and its high lane.
   static Reg greens(Reg a, Reg b) {
     return _mm256_or_si256(_mm256_shuffle_epi8(a, in_pixels(1, -1, -1, -1)),

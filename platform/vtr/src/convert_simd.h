@@ -9,6 +9,9 @@
 //   narrow16(a, b)          the low 16 bits of each 32-bit lane, a then b
 //   bytes(a, b, c, d)       the low byte of each 32-bit lane (each below
 //                           256), a then b then c then d
+//   greens(a, b)            byte 1 of each pixel of a into its low 16-bit
+//                           lane, of b into its high one
+//   byte_3_to_1(a)          byte 3 of each pixel into byte 1, the rest 0
 //   store(p, r)             one register's bytes
 // A file includes it after choosing its instruction set, with V local to
 // that file.

@@ -27,7 +27,6 @@ struct Sse2 {
   static Reg madd16(Reg a, Reg b) { return _mm_madd_epi16(a, b); }
   template <int N> static Reg srli16(Reg a) { return _mm_srli_epi16(a, N); }
   template <int N> static Reg slli32(Reg a) { return _mm_slli_epi32(a, N); }
-  template <int N> static Reg srli32(Reg a) { return _mm_srli_epi32(a, N); }
   // Byte 1 of each pixel of a and of b, into its low and its high lane.
   static Reg greens(Reg a, Reg b) {
     const Reg byte_1 = _mm_set1_epi32(0x0000FF00);

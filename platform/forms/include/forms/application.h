@@ -1,6 +1,7 @@
 // The application: its forms and its message loop.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ struct TPassHandler {
   TPassHandler& operator=(const TPassHandler&) = delete;
 
   const std::function<void()> handler;
+  std::uint64_t seen = 0;  // the loop's pass mark when it last ran
 };
 
 // One per program, made at the top of main and living until main returns:
@@ -54,8 +56,8 @@ class TApplication {
   TApplication& operator=(const TApplication&) = delete;
 
   // Connects to the window system (std::runtime_error if there is none, as
-  // when X has no display) and sets up the fonts, colours and dialogs. CreateForm does it if the program has
-  // not; a second call does nothing.
+  // when X has no display) and sets up the fonts, colours and dialogs.
+  // CreateForm does it if the program has not; a second call does nothing.
   void Initialize();
 
   // Builds a form of class Form, points `reference` at it, then runs its
@@ -87,7 +89,10 @@ class TApplication {
   // whose messages this loop dispatches (they share the thread's message
   // queue) but no descriptor to watch; the handler handles what those
   // messages left the library. An idle loop still sleeps in its wait: the
-  // handler runs again only when a message or timer wakes the loop.
+  // handler runs again only after a pass that handled something for the
+  // program (a message, an event, a timeout; on Windows not the system's
+  // own timers, which run while the pointer rests on a window); the first
+  // pass always runs it.
   void AfterEachPass(std::function<void()> handler);
 
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().get(); }

@@ -98,7 +98,9 @@ class Backend {
   // True while the open console is minimised.
   virtual bool minimised() const = 0;
   // A descriptor that is readable while the open console's window system
-  // has events for pump; -1 when there is none.
+  // has events for pump; -1 when there is none, and once the connection it
+  // stood for is lost (a dead connection is readable for ever, with
+  // nothing for pump).
   virtual int event_fd() const { return -1; }
   // True when events wait that event_fd does not show: read off it already
   // (a repaint's round trips read what comes meanwhile) or taken for

@@ -1,6 +1,7 @@
 // The headless backend: no display, nothing shown. It shows the console's
-// own frame (no copy of it) and lets tests act as the user would (press keys, minimise) and
-// see what the console asked of the display.
+// own frame (no copy of it) and lets tests act as the user would (press
+// keys, minimise, switch away, lose the window) and see what the console
+// asked of the display.
 #pragma once
 
 #include <deque>

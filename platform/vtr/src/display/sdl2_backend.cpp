@@ -258,7 +258,9 @@ bool Sdl2Backend::start_surface(const RendererChoice& choice, std::string& error
 }
 
 int Sdl2Backend::event_fd() const {
-  return video_on_wayland() ? wayland_descriptor(window_.get()) : event_descriptor(window_.get());
+  if (!video_on_wayland()) return event_descriptor(window_.get());
+  if (!wayland_connection_lost(window_.get()).empty()) return -1;
+  return wayland_descriptor(window_.get());
 }
 
 bool Sdl2Backend::minimised() const {

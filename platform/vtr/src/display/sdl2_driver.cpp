@@ -63,7 +63,7 @@ void apply_video_hints(const VideoDriver& driver) {
   // where the window system has such pixels (X11). A compositor has none:
   // there SDL makes the window's surface from a texture, which this hint
   // must allow.
-  const bool wayland = driver.name.rfind("wayland", 0) == 0;
+  const bool wayland = driver.name.starts_with("wayland");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, wayland ? "1" : "0");
   // SDL then uses xdg-shell directly, with the compositor's decorations
   // where it offers them.

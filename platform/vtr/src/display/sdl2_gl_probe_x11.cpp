@@ -59,10 +59,6 @@ constexpr std::string_view kRenderNodePrefix = "renderD";
 // with a DRI2 driver, which is asked apart.
 constexpr std::string_view kGpuExtensions[] = {"DRI3", "NV-GLX", "XFree86-DRI"};
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
 // A device node this process may open for reading and writing, by its
 // effective ids (what open would check, short of a security module's word,
 // which can only refuse more).
@@ -74,7 +70,7 @@ bool may_open_device(const std::filesystem::path& path) {
 
 bool gpu_device_name(std::string_view name) {
   for (std::string_view prefix : kVendorDevicePrefixes)
-    if (starts_with(name, prefix)) return true;
+    if (name.starts_with(prefix)) return true;
   for (std::string_view device : kVendorDevices)
     if (name == device) return true;
   return false;
@@ -84,7 +80,7 @@ bool gpu_device_name(std::string_view name) {
 std::string gpu_device() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(kDrmFolder, error))
-    if (starts_with(entry.path().filename().string(), kRenderNodePrefix) &&
+    if (entry.path().filename().string().starts_with(kRenderNodePrefix) &&
         may_open_device(entry.path()))
       return entry.path().string();
   for (const auto& entry : std::filesystem::directory_iterator(kVendorDeviceFolder, error))
@@ -184,7 +180,7 @@ std::string gl_answer() {
 GlProbe parse(const std::string& answer) {
   if (answer == "none") return {GlProbe::Found::none, ""};
   if (answer == "gl") return {GlProbe::Found::unnamed, ""};
-  if (answer.rfind("gl ", 0) != 0) return {GlProbe::Found::unknown, "the GL driver gave no answer"};
+  if (!answer.starts_with("gl ")) return {GlProbe::Found::unknown, "the GL driver gave no answer"};
   return {GlProbe::Found::named, answer.substr(3)};
 }
 
