@@ -7,10 +7,19 @@
 // ("memcpy"), in the bands of "bands" on Tfader's own workers
 // ("memcpy-bands") and in those of "all-cores" on its workers
 // ("memcpy-all-cores"), all in one run. Each pass and each memcpy meets its
-// frame fresh from memory, as the frame loop's fade does after the present
-// has pushed it out of the caches. A table of the ratios follows the usual
-// listing: "x memcpy" against the memcpy on the same threads, "x memcpy 1t"
-// against the memcpy on one thread.
+// frame fresh from memory. A table of the ratios follows the usual listing:
+// "x memcpy" against the memcpy on the same threads, "x memcpy 1t" against
+// the memcpy on one thread.
+//
+// Where the frame goes in bands, three more show what the frame loop adds
+// to the fade and to the copy after it: in the loop the frame's cache lines
+// pass between the caller's core and the workers' twice a frame. They are
+// timed on frames as the loop leaves them: "bands-after-copy", the fade
+// right after the caller has copied the frame out (the loop's copy of the
+// frame before); "memcpy-after-bands", the caller's memcpy of a frame the
+// bands have just faded (the loop's copy after its fade); and
+// "memcpy-after-1t-fade", the same memcpy after the fastest pass on the
+// caller itself.
 //
 //   build/bench/fade_bench [--benchmark_min_time=1] [--benchmark_repetitions=5]
 // With repetitions the table takes the median of each, which a machine
@@ -63,6 +72,11 @@ void Evict(GuardedFrame& frame) { Evict(frame.pixels(), frame.view().size_bytes(
 
 FadeFunction Fastest() {
   return [](std::uint32_t* p, std::int32_t w, std::int32_t s) { ChosenFadePass().run(p, w, s); };
+}
+
+// Tfader's fade: in bands on its workers when the frame is large enough.
+FadeFunction Banded() {
+  return [](std::uint32_t* p, std::int32_t w, std::int32_t s) { FadeFrame(p, w, s); };
 }
 
 // The state a fade meets in one frame, and what makes the next frame: random
@@ -151,6 +165,43 @@ void BenchMemcpy(benchmark::State& state, Shape shape, bool animation, CopyFunct
   SetPerPixel(state, shape);
 }
 
+// The fade in bands on a frame the caller has just copied out, as the frame
+// loop's copy leaves it for the next fade.
+void BenchFadeAfterCopy(benchmark::State& state, Shape shape, bool animation) {
+  Scene scene(shape, animation);
+  std::vector<std::uint32_t> target(static_cast<std::size_t>(scene.frame().size()));
+  for (auto _ : state) {
+    scene.NextFrame();
+    PlainCopy(scene.frame().pixels(), target.data(), target.size());
+    benchmark::DoNotOptimize(target.data());
+    const auto start = std::chrono::steady_clock::now();
+    FadeFrame(scene.frame().pixels(), shape.width, scene.frame().size());
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  SetPerPixel(state, shape);
+}
+
+// The caller's memcpy of a frame that `fade` has just faded, into a target
+// fresh from memory, as the frame loop copies the frame after its fade.
+void BenchMemcpyAfterFade(benchmark::State& state, Shape shape, bool animation, FadeFunction fade) {
+  Scene scene(shape, animation);
+  std::vector<std::uint32_t> target(static_cast<std::size_t>(scene.frame().size()));
+  for (auto _ : state) {
+    scene.NextFrame();
+    fade(scene.frame().pixels(), shape.width, scene.frame().size());
+    Evict(target.data(), target.size() * sizeof(std::uint32_t));
+    const auto start = std::chrono::steady_clock::now();
+    PlainCopy(scene.frame().pixels(), target.data(), target.size());
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  SetPerPixel(state, shape);
+}
+
 std::string Key(const Shape& s, const char* content) {
   return std::to_string(s.width) + "x" + std::to_string(s.height) + "/" + content;
 }
@@ -158,8 +209,10 @@ std::string Key(const Shape& s, const char* content) {
 // Collects ns per covered pixel of every run and prints the ratios at the end.
 // The memcpy that runs on the same threads as the variant.
 std::string SameThreadsMemcpy(const std::string& variant) {
+  if (variant.rfind("memcpy-after-", 0) == 0) return "memcpy";
   if (variant.rfind("memcpy", 0) == 0) return variant;
-  if (variant == "bands" || variant == "all-cores") return "memcpy-" + variant;
+  if (variant == "bands" || variant == "bands-after-copy") return "memcpy-bands";
+  if (variant == "all-cores") return "memcpy-all-cores";
   return "memcpy";
 }
 
@@ -189,13 +242,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-22s %-16s %9s %10s %12s %16s\n", "frame", "pass", "ns/px", "x memcpy", "x memcpy 1t",
+    std::printf("\n%-22s %-20s %9s %10s %12s %16s\n", "frame", "pass", "ns/px", "x memcpy", "x memcpy 1t",
                 "reference / pass");
     for (const std::string& frame : frames_) {
       const auto& variants = nsPerPixel_.at(frame);
       const auto one_thread = variants.find("memcpy"), reference = variants.find("reference");
       for (const auto& [variant, ns] : variants) {
-        std::printf("%-22s %-16s %9.3f", frame.c_str(), variant.c_str(), ns);
+        std::printf("%-22s %-20s %9.3f", frame.c_str(), variant.c_str(), ns);
         const auto same_threads = variants.find(SameThreadsMemcpy(variant));
         PrintRatio(same_threads == variants.end() ? 0 : ns / same_threads->second, 10);
         PrintRatio(one_thread == variants.end() ? 0 : ns / one_thread->second, 12);
@@ -247,9 +300,18 @@ void RegisterAll() {
             ->UseManualTime();
       }
       benchmark::RegisterBenchmark((prefix + "bands").c_str(), BenchFade, shape, animation,
-                                   FadeFunction([](std::uint32_t* p, std::int32_t w, std::int32_t s) { FadeFrame(p, w, s); }))
+                                   Banded())
           ->UseManualTime();
       benchmark::RegisterBenchmark((prefix + "all-cores").c_str(), BenchFade, shape, animation, AllCores())
+          ->UseManualTime();
+      if (bands == 1) continue;
+      benchmark::RegisterBenchmark((prefix + "bands-after-copy").c_str(), BenchFadeAfterCopy, shape, animation)
+          ->UseManualTime();
+      benchmark::RegisterBenchmark((prefix + "memcpy-after-bands").c_str(), BenchMemcpyAfterFade, shape, animation,
+                                   Banded())
+          ->UseManualTime();
+      benchmark::RegisterBenchmark((prefix + "memcpy-after-1t-fade").c_str(), BenchMemcpyAfterFade, shape, animation,
+                                   Fastest())
           ->UseManualTime();
     }
   }
