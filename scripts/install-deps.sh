@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ clang cmake ninja-build pkg-config
-  # the forms layer and its fonts
-  libfltk1.3-dev fonts-dejavu-core
+  # the forms layer and its fonts (DejaVu Sans Condensed is in -extra)
+  libfltk1.3-dev fonts-dejavu-core fonts-dejavu-extra
   # libvtr's window backend, what the X server lends a GL driver (asked
   # through xcb), and its mode guard's XRandR
   libsdl2-dev libx11-dev libxcb1-dev libxcb-dri2-0-dev libxrandr-dev

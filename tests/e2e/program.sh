@@ -15,6 +15,7 @@ wait_seconds=${wait_seconds:-60}
 fail() {
   echo "$name: $*" >&2
   describe_windows >&2
+  describe_program >&2
   exit 1
 }
 
@@ -29,6 +30,25 @@ describe_windows() {
       "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')"
   done
   echo "  active window: $(xdotool getactivewindow 2>/dev/null || echo none)"
+}
+
+# Where a program still running is stuck, for a failure's message: what
+# each of its threads waits in (their stacks where gdb is there to read
+# them), and the end of the toolkit's log when the test keeps one.
+describe_program() {
+  [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null || return 0
+  local task
+  for task in /proc/$pid/task/*; do
+    echo "  thread $(basename "$task") $(cat "$task/comm" 2>/dev/null): waits in $(cat "$task/wchan" 2>/dev/null)"
+  done
+  if [ -z "${WINEPREFIX:-}" ] && command -v gdb >/dev/null; then
+    timeout 60 gdb -p "$pid" -batch -ex 'thread apply all bt 12' 2>/dev/null |
+      grep -E '^(Thread|#)' | head -n 120 | sed 's/^/  /'
+  fi
+  if [ -n "${VTR_LOG:-}" ] && [ -f "$VTR_LOG" ]; then
+    echo "  the toolkit's log ends:"
+    tail -n 25 "$VTR_LOG" | sed 's/^/    /'
+  fi
 }
 
 # Ends the test as skipped (77, ctest's SKIP_RETURN_CODE) when there is no

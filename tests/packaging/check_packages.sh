@@ -49,6 +49,7 @@ grep -q 'libsdl2-2.0-0' <<<"$(dpkg-deb -f "$library" Depends)" || fail "libvtr1 
 grep -q 'libdecor-0-plugin-1-cairo' <<<"$(dpkg-deb -f "$library" Recommends)" || fail "libvtr1 does not recommend libdecor's plugin"
 grep -q 'libvtr1 (= ' <<<"$(dpkg-deb -f "$development" Depends)" || fail "libvtr-dev does not depend on its libvtr1"
 grep -q 'libvtr1' <<<"$(dpkg-deb -f "$program" Depends)" || fail "vtrsetuptest does not depend on libvtr1"
+grep -q "fonts-dejavu-extra" <<<"$(dpkg-deb -f "$program" Depends)" || fail "vtrsetuptest does not depend on the fonts its forms use (DejaVu Sans Condensed)"
 
 # The unpacked files, as a user of each package would have them.
 for package in "$library" "$development" "$program"; do dpkg-deb -x "$package" "$scratch/root"; done
