@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FadeWait.h"
+#include "FadeThreads.h"
 
 namespace {
 
@@ -46,47 +46,163 @@ std::ptrdiff_t FirstExactRow(const FadePass& pass, const std::uint32_t* pixels, 
   return 0;
 }
 
-// The threads sleep in the system on the words they wait for, and every
-// change of such a word wakes its sleepers: no wake-up can be lost between a
-// waiter's last look and its sleep, which the system checks for.
-
-// Returns once until(word) holds, sleeping while it does not.
-template <class Until>
-void SleepUntil(std::atomic<std::uint32_t>& word, Until until) {
-  for (std::uint32_t now; !until(now = word.load(std::memory_order_acquire));) fade_wait::SleepWhile(word, now);
-}
-
-using fade_wait::WakeAll;
-
-void WaitUntilZero(std::atomic<std::uint32_t>& count) {
-  SleepUntil(count, [](std::uint32_t left) { return left == 0; });
-}
-
-// Counts one down and wakes whoever waits for 0.
-void CountDown(std::atomic<std::uint32_t>& count) {
-  if (count.fetch_sub(1, std::memory_order_acq_rel) == 1) WakeAll(count);
-}
+// How long a thread spins on a word inside a pass before it sleeps: the
+// bands are of a size, so one band mostly waits for another only briefly,
+// and a thread that sleeps costs the one that wakes it a system call and
+// itself the time to wake up (10 to 60 microseconds here), both on the
+// pass's critical path.
+constexpr std::chrono::microseconds kSpinInPass{200};
+// Between passes the workers sleep, and wake again a little before the next
+// pass is due (the time between the last two passes on from the last),
+// spinning until it comes or until as long after it: a worker that is
+// already awake costs the pass nothing to start. kEarly covers the timer's
+// slack and the time to wake (50 and 10 to 60 microseconds); it is the same
+// for slow frames, where waking costs the frame as much as ever and spinning
+// longer would only burn the cores. A pass that comes sooner wakes the
+// workers as before; one that comes later, or after more than
+// kMaxPredictedPeriod, finds them asleep, as does an idle program: after the
+// last pass each worker spins once, for 2 * kEarly at most, then sleeps.
+constexpr std::chrono::microseconds kEarly{150};
+constexpr std::chrono::microseconds kMaxPredictedPeriod{100000};
+// Pauses between looks at the clock while spinning, and between offers of
+// the core to another thread: where the machine is busy, the thread being
+// waited for may be queued on the very core that spins for it.
+constexpr int kPausesPerClockLook = 16;
+constexpr int kPausesPerYield = 256;
 
 int UsableCores() {
-  const int cores = fade_wait::ProcessCores();
+  const int cores = AffinityCpuCount();
   return std::clamp(cores > 0 ? cores : static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads);
 }
 
+bool IsZero(std::uint32_t count) { return count == 0; }
+
 }  // namespace
 
+void FadeWorkers::Signal::Store(std::uint32_t value) {
+  value_.store(value);
+  // A waiter counts itself among the sleepers before its last look at the
+  // value (both sequentially consistent): either it sees this value, or this
+  // sees it counted.
+  if (sleepers_.load() != 0) WakeSleepers(value_);
+}
+
+void FadeWorkers::Signal::CountDown() {
+  if (value_.fetch_sub(1) == 1 && sleepers_.load() != 0) WakeSleepers(value_);
+}
+
+template <class Until>
+void FadeWorkers::Signal::Wait(Until until, Clock::time_point sleep_until, Clock::time_point spin_until) {
+  std::uint32_t seen = value_.load();
+  if (until(seen)) return;
+  if (Clock::now() < sleep_until) Sleep(seen, sleep_until);
+  for (int pauses = 0; !until(seen = value_.load()); ++pauses) {
+    if (pauses % kPausesPerClockLook == 0 && Clock::now() >= spin_until) break;
+    if (pauses % kPausesPerYield == kPausesPerYield - 1) std::this_thread::yield();
+    SpinPause();
+  }
+  while (!until(seen)) {
+    Sleep(seen, Clock::time_point::max());
+    seen = value_.load();
+  }
+}
+
+// Sleeps while the value is `seen`, up to `until` at most; returns at once
+// when it has changed.
+void FadeWorkers::Signal::Sleep(std::uint32_t seen, Clock::time_point until) {
+  sleepers_.fetch_add(1);
+  if (value_.load() == seen) {
+    if (until == Clock::time_point::max()) {
+      SleepWhileEqual(value_, seen);
+    } else {
+      SleepWhileEqual(value_, seen, until - Clock::now());
+    }
+  }
+  sleepers_.fetch_sub(1);
+}
+
+template <class Until>
+void FadeWorkers::Signal::WaitBriefly(Until until) {
+  const Clock::time_point now = Clock::now();
+  Wait(until, now, now + kSpinInPass);
+}
+
 FadeWorkers::FadeWorkers(int workers)
-    : scratch_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
-      start_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
+    : start_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
       claimed_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
+      scratch_(static_cast<std::size_t>(std::max(workers, 0)) + 1),
       lastRowDone_(static_cast<std::size_t>(std::max(workers, 0)) + 1) {
   for (int band = 1; band <= workers; ++band) threads_.emplace_back(&FadeWorkers::Serve, this, band);
 }
 
 FadeWorkers::~FadeWorkers() {
-  WaitUntilZero(reading_);
+  reading_.WaitBriefly(IsZero);
   stop_.store(true, std::memory_order_relaxed);
-  Wake(workers() + 1, job_.generation + 1);
+  Wake(workers() + 1, generation_ + 1);
   for (std::thread& thread : threads_) thread.join();
+}
+
+void FadeWorkers::Dispatch(int bands, BandWork work, void* context) {
+  bands = std::clamp(bands, 1, workers() + 1);
+  if (bands == 1) return work(context, 0);
+  // The workers of the last pass have all taken their copy of its job.
+  reading_.WaitBriefly(IsZero);
+  job_ = {work, context, bands, ++generation_};
+  const Clock::rep start = Clock::now().time_since_epoch().count();
+  const Clock::rep last = lastStart_.exchange(start);
+  period_.store(last == 0 ? 0 : start - last);
+  unfinished_.Store(static_cast<std::uint32_t>(bands - 1));
+  Wake(bands, generation_);
+  work(context, 0);
+  // A worker takes a while to wake: the caller goes on with the bands that
+  // no worker has taken yet.
+  for (int band = 1; band < bands; ++band) {
+    if (!Claim(band, generation_)) continue;
+    work(context, band);
+    unfinished_.CountDown();
+  }
+  unfinished_.WaitBriefly(IsZero);
+}
+
+void FadeWorkers::Serve(int band) {
+  std::uint32_t seen = 0;
+  for (;;) {
+    const Awake awake = ExpectNextPass();
+    start_[static_cast<std::size_t>(band)].Wait([seen](std::uint32_t now) { return now != seen; }, awake.from,
+                                                 awake.until);
+    const Job job = job_;
+    seen = job.generation;
+    const bool stop = stop_.load(std::memory_order_relaxed);
+    // The claim comes before the count, so that no claim for this pass can
+    // come after the next pass has begun.
+    const bool mine = !stop && band < job.bands && Claim(band, job.generation);
+    reading_.CountDown();
+    if (stop) return;
+    if (!mine) continue;
+    job.work(job.context, band);
+    unfinished_.CountDown();
+  }
+}
+
+// With no pass yet, or none lately, the worker sleeps until woken.
+FadeWorkers::Awake FadeWorkers::ExpectNextPass() const {
+  const Clock::duration period(period_.load());
+  if (period <= Clock::duration::zero() || period > kMaxPredictedPeriod) {
+    return {Clock::time_point::min(), Clock::time_point::min()};
+  }
+  const Clock::time_point due = Clock::time_point(Clock::duration(lastStart_.load())) + period;
+  // Passes in quick succession need no more than an eighth of their time.
+  const Clock::duration early = std::min<Clock::duration>(period / 8, kEarly);
+  return {due - early, due + early};
+}
+
+void FadeWorkers::Wake(int bands, std::uint32_t generation) {
+  reading_.Store(static_cast<std::uint32_t>(bands - 1));
+  for (int band = 1; band < bands; ++band) start_[static_cast<std::size_t>(band)].Store(generation);
+}
+
+bool FadeWorkers::Claim(int band, std::uint32_t generation) {
+  return claimed_[static_cast<std::size_t>(band)].exchange(generation, std::memory_order_acq_rel) != generation;
 }
 
 void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size,
@@ -95,8 +211,14 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
   const std::ptrdiff_t rows = (size - width - 1) / width;
   bands = static_cast<int>(std::clamp<std::ptrdiff_t>(bands, 1, std::min<std::ptrdiff_t>(workers() + 1, rows)));
   if (bands == 1) return pass.run(pixels, width, size);
-  // The workers of the last pass have all taken their copy of its job.
-  WaitUntilZero(reading_);
+  SizeScratch(width, bands);
+  // The pass RunBands is about to begin.
+  const FadeJob job{&pass, pixels, width, size, bands, generation_ + 1};
+  auto fade = [this, &job](int band) { band == 0 ? FadeFirstBand(job) : FadeBand(job, band); };
+  RunBands(bands, fade);
+}
+
+void FadeWorkers::SizeScratch(std::ptrdiff_t width, int bands) {
   for (int band = 1; band < bands; ++band) {
     Scratch& scratch = scratch_[static_cast<std::size_t>(band)];
     if (scratch.width == width) continue;
@@ -108,54 +230,20 @@ void FadeWorkers::Run(const FadePass& pass, std::uint32_t* pixels, std::ptrdiff_
     scratch.redo = rows_of(kMaxWarmUpRows + 1);
     scratch.width = width;
   }
-  job_ = {&pass, pixels, width, size, bands, job_.generation + 1};
-  unfinished_.store(static_cast<std::uint32_t>(bands - 1), std::memory_order_relaxed);
-  Wake(bands, job_.generation);
-  // Band 0 starts from the true first row: it fades in place at once.
-  pass.run(pixels, width, (FirstRow(job_, 1) + 1) * width);
-  FinishLastRow(0, job_.generation);
-  // A worker takes a while to wake: the caller goes on with the bands that
-  // no worker has taken yet, each below the last, which it fades straight.
-  for (int band = 1; band < bands; ++band)
-    if (Claim(band, job_.generation)) FadeBand(job_, band);
-  WaitUntilZero(unfinished_);
 }
 
-void FadeWorkers::Serve(int band) {
-  std::uint32_t seen = 0;
-  for (;;) {
-    SleepUntil(start_[static_cast<std::size_t>(band)], [seen](std::uint32_t now) { return now != seen; });
-    const Job job = job_;
-    seen = job.generation;
-    const bool stop = stop_.load(std::memory_order_relaxed);
-    // The claim comes before the count, so that no claim for this pass can
-    // come after the next pass has begun.
-    const bool mine = !stop && band < job.bands && Claim(band, job.generation);
-    CountDown(reading_);
-    if (stop) return;
-    if (mine) FadeBand(job, band);
-  }
-}
-
-void FadeWorkers::Wake(int bands, std::uint32_t generation) {
-  reading_.store(static_cast<std::uint32_t>(bands - 1), std::memory_order_relaxed);
-  for (int band = 1; band < bands; ++band) {
-    std::atomic<std::uint32_t>& start = start_[static_cast<std::size_t>(band)];
-    start.store(generation, std::memory_order_release);
-    WakeAll(start);
-  }
-}
-
-bool FadeWorkers::Claim(int band, std::uint32_t generation) {
-  return claimed_[static_cast<std::size_t>(band)].exchange(generation, std::memory_order_acq_rel) != generation;
-}
-
-std::ptrdiff_t FadeWorkers::FirstRow(const Job& job, int band) const {
+std::ptrdiff_t FadeWorkers::FirstRow(const FadeJob& job, int band) const {
   const std::ptrdiff_t rows = (job.size - job.width - 1) / job.width;
   return 1 + band * rows / job.bands;
 }
 
-void FadeWorkers::FadeBand(const Job& job, int band) {
+// Band 0 starts from the true first row: it fades in place at once.
+void FadeWorkers::FadeFirstBand(const FadeJob& job) {
+  job.pass->run(job.pixels, job.width, (FirstRow(job, 1) + 1) * job.width);
+  FinishLastRow(0, job.generation);
+}
+
+void FadeWorkers::FadeBand(const FadeJob& job, int band) {
   const FadePass& pass = *job.pass;
   const std::ptrdiff_t width = job.width;
   std::uint32_t* const pixels = job.pixels;
@@ -164,7 +252,9 @@ void FadeWorkers::FadeBand(const Job& job, int band) {
   // the last band, whose last row may be cut short.
   const std::ptrdiff_t first = FirstRow(job, band);
   const std::ptrdiff_t end = band + 1 == job.bands ? job.size - width : FirstRow(job, band + 1) * width;
-  if (lastRowDone_[static_cast<std::size_t>(band - 1)].load(std::memory_order_acquire) == job.generation)
+  // Below a band that has its last row already (a band the caller takes,
+  // mostly), the band fades straight.
+  if (lastRowDone_[static_cast<std::size_t>(band - 1)].Load() == job.generation)
     return FadeWhole(job, band, first, end);
   const Scratch& scratch = scratch_[static_cast<std::size_t>(band)];
   const std::ptrdiff_t last = std::min(first + kMaxWarmUpRows, end / width) - 1;
@@ -188,29 +278,21 @@ void FadeWorkers::FadeBand(const Job& job, int band) {
   CopyRows(row(pixels, first - 1), width, redo);
   pass.run(redo, width, (j + 1) * width);
   CopyRows(row(redo, 1), (j - 1) * width, row(pixels, first));
-  FinishBand();
 }
 
-void FadeWorkers::FadeWhole(const Job& job, int band, std::ptrdiff_t first, std::ptrdiff_t end) {
+void FadeWorkers::FadeWhole(const FadeJob& job, int band, std::ptrdiff_t first, std::ptrdiff_t end) {
   const std::ptrdiff_t width = job.width;
   job.pass->run(job.pixels + (first - 1) * width, width, end + width - (first - 1) * width);
   FinishLastRow(band, job.generation);
-  FinishBand();
 }
 
 void FadeWorkers::WaitForLastRow(int band, std::uint32_t generation) {
-  std::atomic<std::uint32_t>& done = lastRowDone_[static_cast<std::size_t>(band)];
-  SleepUntil(done, [generation](std::uint32_t now) { return now == generation; });
+  lastRowDone_[static_cast<std::size_t>(band)].WaitBriefly(
+      [generation](std::uint32_t now) { return now == generation; });
 }
 
 void FadeWorkers::FinishLastRow(int band, std::uint32_t generation) {
-  std::atomic<std::uint32_t>& done = lastRowDone_[static_cast<std::size_t>(band)];
-  done.store(generation, std::memory_order_release);
-  WakeAll(done);
-}
-
-void FadeWorkers::FinishBand() {
-  CountDown(unfinished_);
+  lastRowDone_[static_cast<std::size_t>(band)].Store(generation);
 }
 
 int BandsFor(std::ptrdiff_t width, std::ptrdiff_t size, int threads) {
@@ -219,11 +301,19 @@ int BandsFor(std::ptrdiff_t width, std::ptrdiff_t size, int threads) {
   return static_cast<int>(std::clamp<std::ptrdiff_t>(rows / kMinBandRows, 1, threads));
 }
 
+int FrameFadeThreads() {
+  static const int threads = UsableCores();
+  return threads;
+}
+
+FadeWorkers& FrameFadeWorkers() {
+  static FadeWorkers workers(FrameFadeThreads() - 1);
+  return workers;
+}
+
 void FadeFrame(std::uint32_t* pixels, std::ptrdiff_t width, std::ptrdiff_t size) {
   const FadePass& pass = ChosenFadePass();
-  static const int threads = UsableCores();
-  const int bands = BandsFor(width, size, threads);
+  const int bands = BandsFor(width, size, FrameFadeThreads());
   if (bands == 1) return pass.run(pixels, width, size);
-  static FadeWorkers workers(threads - 1);
-  workers.Run(pass, pixels, width, size, bands);
+  FrameFadeWorkers().Run(pass, pixels, width, size, bands);
 }

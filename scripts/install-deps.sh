@@ -19,6 +19,8 @@ packages=(
   dpkg-dev file lintian desktop-file-utils man-db
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  # the peak memory of a process tree (bench/program_memory.sh)
+  time
   # a private X server, a window manager and the tools that drive them
   xvfb xauth xdotool imagemagick x11-utils openbox wmctrl procps
   # a display with real modes for the full-screen tests (scripts/with-xorg.sh)

@@ -1,7 +1,10 @@
 #include "FadeBands.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -150,6 +153,76 @@ TEST(FadeWorkers, StopsWorkersThatNeverRanOrRanMany) {
     }
   }
   EXPECT_EQ(frame.copy(), want);
+}
+
+TEST(FadeWorkers, RunBandsRunsEveryBandOnceAtAnyPace) {
+  // Band counts from one to more than the pool has threads (capped), with
+  // passes back to back and with gaps shorter and longer than the time the
+  // workers expect between passes, so that they are woken asleep, caught
+  // awake and caught spinning.
+  FadeWorkers pool(MachineWorkers());
+  const int threads = pool.workers() + 1;
+  const std::chrono::microseconds gaps[] = {std::chrono::microseconds(0), std::chrono::microseconds(50),
+                                            std::chrono::microseconds(400), std::chrono::microseconds(3000)};
+  std::vector<std::atomic<int>> runs(static_cast<std::size_t>(threads) + 2);
+  for (int round = 0; round < 60; ++round) {
+    const int bands = 1 + round % (threads + 2);
+    for (auto& count : runs) count = 0;
+    auto work = [&](int band) {
+      ASSERT_GE(band, 0);
+      ASSERT_LT(band, static_cast<int>(runs.size()));
+      runs[static_cast<std::size_t>(band)].fetch_add(1);
+    };
+    pool.RunBands(bands, work);
+    for (int band = 0; band < static_cast<int>(runs.size()); ++band) {
+      EXPECT_EQ(runs[static_cast<std::size_t>(band)].load(), band < std::min(bands, threads) ? 1 : 0)
+          << "band " << band << " of " << bands << ", round " << round;
+    }
+    std::this_thread::sleep_for(gaps[round % 4]);
+  }
+}
+
+TEST(FadeWorkers, FadesExactlyWithPassesAtUnevenGaps) {
+  // The workers sleep, wake early and spin by the time between passes; the
+  // frame must not depend on which of these each pass meets.
+  GuardedFrame frame(1280, 720);
+  std::vector<TBallEffect> balls = BallsOn(frame, 9);
+  FadeWorkers pool(MachineWorkers());
+  const int gaps_us[] = {0, 2000, 100, 2200, 2000, 7000, 0, 0, 2000, 300};
+  for (int f = 0; f < 30; ++f) {
+    MoveBallsAndBlackenBorders(frame, balls);
+    auto want = frame.copy();
+    ReferenceFade(want.data(), frame.width(), frame.size());
+    pool.Run(ChosenFadePass(), frame.pixels(), frame.width(), frame.size(), pool.workers() + 1);
+    ASSERT_EQ(frame.copy(), want) << "frame " << f;
+    std::this_thread::sleep_for(std::chrono::microseconds(gaps_us[f % 10]));
+  }
+  EXPECT_TRUE(frame.GuardsIntact());
+}
+
+// The CPU time of the whole process, every thread.
+std::chrono::nanoseconds ProcessCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+TEST(FadeWorkers, SleepWhenNoPassComes) {
+  // After passes in quick succession, the workers may spin once, briefly,
+  // for the pass they expect next; then they sleep. Spinning on would cost
+  // every worker the whole wait.
+  GuardedFrame frame(1920, 1080);
+  FillRandom(frame.view(), 11);
+  FadeWorkers pool(MachineWorkers());
+  for (int pass = 0; pass < 40; ++pass) {
+    pool.Run(ChosenFadePass(), frame.pixels(), frame.width(), frame.size(), pool.workers() + 1);
+  }
+  const auto idle = std::chrono::milliseconds(400);
+  const auto before = ProcessCpuTime();
+  std::this_thread::sleep_for(idle);
+  const auto used = ProcessCpuTime() - before;
+  // Each worker's one spin lasts 0.3 ms at most.
+  EXPECT_LT(used, idle / 10) << pool.workers() << " workers";
 }
 
 TEST(FadeWorkers, TakesBandsOnlyForLargeFrames) {
