@@ -28,6 +28,12 @@ click_activates=no
 source "$(dirname "$0")/../e2e/program.sh"
 
 export VTR_LOG="$shots/vtr.log"
+# weston's x11 backend takes its keys from its window on the outer X
+# server. That window gets the outer focus now, before any Wayland window
+# is up: moving it later, with the console focused, can lose weston's own
+# focus (weston 10 drops a FocusIn whose KeymapNotify comes in a later
+# read), and the key would reach no window.
+DISPLAY=$VTR_OUTER_DISPLAY xdotool search --sync --class 'Weston Compositor' windowfocus --sync
 start_program
 
 # Saves the compositor's output as SHOTS_DIR/NAME.png.
@@ -78,7 +84,7 @@ run_ended() { shown FormVTRSetup; }
 # second from its first frame).
 sleep 1.5
 wait_for "balls on the output" balls_shown
-DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync key q
+DISPLAY=$VTR_OUTER_DISPLAY xdotool key q
 wait_for "setup window" run_ended
 coloured_in() {
   convert "$1" -crop "$2" +repage -colorspace HSL -channel G -separate +channel -threshold 50% \
