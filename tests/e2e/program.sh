@@ -20,8 +20,8 @@ fail() {
 }
 
 # What the display shows of the program, for a failure's message: each of
-# its windows with its name and whether it is shown, and which window is
-# active.
+# its windows with its name and whether it is shown, which window is
+# active, and the window manager (a hung one maps no new window).
 describe_windows() {
   [ -n "${pid:-}" ] && [ -n "${DISPLAY:-}" ] || return 0
   local id
@@ -30,6 +30,14 @@ describe_windows() {
       "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: //p')"
   done
   echo "  active window: $(xdotool getactivewindow 2>/dev/null || echo none)"
+  local check wm
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
+  echo "  window manager: $( [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | sed 's/.* = //' || echo none)"
+  # Its process, found by the display it was started on.
+  for wm in $(pgrep -x openbox 2>/dev/null); do
+    tr '\0' '\n' <"/proc/$wm/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" || continue
+    echo "  openbox $wm: $(sed -n 's/^State:\s*//p' "/proc/$wm/status" 2>/dev/null), waits in $(cat "/proc/$wm/wchan" 2>/dev/null)"
+  done
 }
 
 # Where a program still running is stuck, for a failure's message: what
@@ -42,7 +50,7 @@ describe_program() {
     echo "  thread $(basename "$task") $(cat "$task/comm" 2>/dev/null): waits in $(cat "$task/wchan" 2>/dev/null)"
   done
   if [ -z "${WINEPREFIX:-}" ] && command -v gdb >/dev/null; then
-    timeout 60 gdb -p "$pid" -batch -ex 'thread apply all bt 12' 2>/dev/null |
+    timeout 20 gdb -p "$pid" -batch -iex 'set debuginfod enabled off' -ex 'thread apply all bt 12' 2>/dev/null |
       grep -E '^(Thread|#)' | head -n 120 | sed 's/^/  /'
   fi
   if [ -n "${VTR_LOG:-}" ] && [ -f "$VTR_LOG" ]; then

@@ -28,23 +28,12 @@ click_activates=no
 source "$(dirname "$0")/../e2e/program.sh"
 
 export VTR_LOG="$shots/vtr.log"
-# As program.sh's, with the toolkit's notes (the console's driver, and
-# what it did for the keyboard focus).
-fail() {
-  echo "$name: $*" >&2
-  describe_windows >&2
-  grep '^note:' "$VTR_LOG" | sed 's/^/  toolkit: /' >&2 || true
-  exit 1
-}
-
-# Keys typed on the outer display reach weston's seat while its window
-# there has the X focus. It is given that focus now, before any Wayland
-# window opens, and keeps it: at a focus-out weston 10 takes the keyboard
-# focus from its focused window, and at the focus-in it gives it back only
-# when the event completing the focus-in comes in the same read, which
-# under load it may not.
-DISPLAY=$VTR_OUTER_DISPLAY xdotool search --class 'Weston Compositor' windowfocus --sync >/dev/null ||
-  fail "cannot give weston's window the focus"
+# weston's x11 backend takes its keys from its window on the outer X
+# server. That window gets the outer focus now, before any Wayland window
+# is up: moving it later, with the console focused, can lose weston's own
+# focus (weston 10 drops a FocusIn whose KeymapNotify comes in a later
+# read), and the key would reach no window.
+DISPLAY=$VTR_OUTER_DISPLAY xdotool search --sync --class 'Weston Compositor' windowfocus --sync
 start_program
 
 # Saves the compositor's output as SHOTS_DIR/NAME.png.
