@@ -24,11 +24,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-scripts/with-display.sh bash -c '
-  ctest --preset default --parallel '"$jobs"' &&
-  ctest --preset asan --parallel '"$jobs"' &&
-  ctest --preset clang --parallel '"$jobs"'
-'
+# Each build's tests on a display of their own: what one run leaves in the
+# window manager cannot reach the next.
+for preset in default asan clang; do
+  scripts/with-display.sh ctest --preset "$preset" --parallel "$jobs"
+done
 
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --parallel "$jobs"
