@@ -31,7 +31,7 @@ describe_windows() {
   done
   echo "  active window: $(xdotool getactivewindow 2>/dev/null || echo none)"
   local check wm
-  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }')
+  check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '/window id/ { print $NF }' || true)
   echo "  window manager: $( [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | sed 's/.* = //' || echo none)"
   # Its process, found by the display it was started on.
   for wm in $(pgrep -x openbox 2>/dev/null); do
@@ -51,7 +51,7 @@ describe_program() {
   done
   if [ -z "${WINEPREFIX:-}" ] && command -v gdb >/dev/null; then
     timeout 20 gdb -p "$pid" -batch -iex 'set debuginfod enabled off' -ex 'thread apply all bt 12' 2>/dev/null |
-      grep -E '^(Thread|#)' | head -n 120 | sed 's/^/  /'
+      grep -E '^(Thread|#)' | head -n 120 | sed 's/^/  /' || true
   fi
   if [ -n "${VTR_LOG:-}" ] && [ -f "$VTR_LOG" ]; then
     echo "  the toolkit's log ends:"
