@@ -83,16 +83,40 @@ const GoneCase kGoneCases[] = {
     {"a full screen", {"fullscreen output", "fullscreen primary secondary"}},
 };
 
-TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
+// Another X client, as the one that destroys the console's window; the
+// program's error handlers; a 32-bit format for the consoles. The test
+// skips without an X display.
+class Sdl2GoneWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!probe.connected()) GTEST_SKIP() << "needs an X display";
+    other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    unsetenv("VTR_DISPLAY");
+    reported().clear();
+    vtr_set_error_handler(record_error);
+    previous_ = XSetErrorHandler(ignore_x_error);
+    format = vtr_format_create_direct(32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  }
+
+  void TearDown() override {
+    if (!other) return;
+    vtr_format_destroy(format);
+    vtr_set_error_handler(nullptr);
+    XSetErrorHandler(previous_);
+    XCloseDisplay(other);
+    EXPECT_TRUE(reported().empty()) << reported().front();
+  }
+
   X11Probe probe;
-  if (!probe.connected()) GTEST_SKIP() << "needs an X display";
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  unsetenv("VTR_DISPLAY");
-  reported().clear();
-  vtr_set_error_handler(record_error);
-  const XErrorHandler previous = XSetErrorHandler(ignore_x_error);
-  const vtr_format format = vtr_format_create_direct(32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+  Display* other = nullptr;
+  vtr_format format = 0;
+
+ private:
+  XErrorHandler previous_ = nullptr;
+};
+
+TEST_F(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
   const vtr_surface surface = vtr_surface_create(160, 100, format);
   for (const GoneCase& c : kGoneCases) {
     SCOPED_TRACE(c.name);
@@ -151,11 +175,6 @@ TEST(Sdl2GoneWindow, ConsoleWhoseWindowWasDestroyedClosesAndTheProgramGoesOn) {
     EXPECT_TRUE(eventually([&] { return probe.windows().empty(); }));
   }
   vtr_surface_destroy(surface);
-  vtr_format_destroy(format);
-  vtr_set_error_handler(nullptr);
-  XSetErrorHandler(previous);
-  XCloseDisplay(other);
-  EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
 // A 160x100 console of format with that title, opened and shown once.
@@ -173,16 +192,7 @@ vtr_console shown_console(const char* title, vtr_format format) {
 // that another client destroyed: the event source goes on watching it, so
 // that the program's loop still serves the other consoles between updates
 // (the close box of one left alone wakes it and closes that console).
-TEST(Sdl2GoneWindow, TheOtherConsolesAreStillServedBetweenUpdates) {
-  X11Probe probe;
-  if (!probe.connected()) GTEST_SKIP() << "needs an X display";
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  unsetenv("VTR_DISPLAY");
-  reported().clear();
-  vtr_set_error_handler(record_error);
-  const XErrorHandler previous = XSetErrorHandler(ignore_x_error);
-  const vtr_format format = vtr_format_create_direct(32, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+TEST_F(Sdl2GoneWindow, TheOtherConsolesAreStillServedBetweenUpdates) {
   const vtr_console lost = shown_console("gone window test: lost", format);
   const vtr_console kept = shown_console("gone window test: kept", format);
   const Window lost_window = probe.wait_for_titled("gone window test: lost");
@@ -212,11 +222,6 @@ TEST(Sdl2GoneWindow, TheOtherConsolesAreStillServedBetweenUpdates) {
       << "the close box between runs left the window up";
   vtr_console_destroy(kept);
   vtr_console_destroy(lost);
-  vtr_format_destroy(format);
-  vtr_set_error_handler(nullptr);
-  XSetErrorHandler(previous);
-  XCloseDisplay(other);
-  EXPECT_TRUE(reported().empty()) << reported().front();
 }
 
 }  // namespace
