@@ -117,15 +117,22 @@ void SetPerPixel(benchmark::State& state, const Shape& shape) {
                                                    benchmark::Counter::kInvert);
 }
 
+// Times one run of work as this iteration's time (the benchmarks use manual
+// time, so that what an iteration sets up first is not counted).
+template <class Work>
+void TimeIteration(benchmark::State& state, Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  const auto stop = std::chrono::steady_clock::now();
+  benchmark::ClobberMemory();
+  state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+}
+
 void BenchFade(benchmark::State& state, Shape shape, bool animation, FadeFunction fade) {
   Scene scene(shape, animation);
   for (auto _ : state) {
     scene.NextFrame();
-    const auto start = std::chrono::steady_clock::now();
-    fade(scene.frame().pixels(), shape.width, scene.frame().size());
-    const auto stop = std::chrono::steady_clock::now();
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    TimeIteration(state, [&] { fade(scene.frame().pixels(), shape.width, scene.frame().size()); });
   }
   SetPerPixel(state, shape);
 }
@@ -155,12 +162,8 @@ void BenchMemcpy(benchmark::State& state, Shape shape, bool animation, CopyFunct
   for (auto _ : state) {
     Evict(scene.frame());
     Evict(target.data(), target.size() * sizeof(std::uint32_t));
-    const auto start = std::chrono::steady_clock::now();
-    copy(scene.frame().pixels(), target.data(), target.size());
-    const auto stop = std::chrono::steady_clock::now();
+    TimeIteration(state, [&] { copy(scene.frame().pixels(), target.data(), target.size()); });
     benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   SetPerPixel(state, shape);
 }
@@ -174,11 +177,7 @@ void BenchFadeAfterCopy(benchmark::State& state, Shape shape, bool animation) {
     scene.NextFrame();
     PlainCopy(scene.frame().pixels(), target.data(), target.size());
     benchmark::DoNotOptimize(target.data());
-    const auto start = std::chrono::steady_clock::now();
-    FadeFrame(scene.frame().pixels(), shape.width, scene.frame().size());
-    const auto stop = std::chrono::steady_clock::now();
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    TimeIteration(state, [&] { FadeFrame(scene.frame().pixels(), shape.width, scene.frame().size()); });
   }
   SetPerPixel(state, shape);
 }
@@ -192,12 +191,8 @@ void BenchMemcpyAfterFade(benchmark::State& state, Shape shape, bool animation, 
     scene.NextFrame();
     fade(scene.frame().pixels(), shape.width, scene.frame().size());
     Evict(target.data(), target.size() * sizeof(std::uint32_t));
-    const auto start = std::chrono::steady_clock::now();
-    PlainCopy(scene.frame().pixels(), target.data(), target.size());
-    const auto stop = std::chrono::steady_clock::now();
+    TimeIteration(state, [&] { PlainCopy(scene.frame().pixels(), target.data(), target.size()); });
     benchmark::DoNotOptimize(target.data());
-    benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
   }
   SetPerPixel(state, shape);
 }
